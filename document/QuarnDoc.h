@@ -1,0 +1,102 @@
+// The one document: settings, the files waiting to be read, the read results,
+// the current image, the selection, palette, zoom and the reader's two events.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/CommandIds.h"
+#include "document/DocView.h"
+#include "document/Settings.h"
+#include "image/ReadResult.h"
+#include "image/TimImage.h"
+#include "platform/Event.h"
+#include "reader/ReadProgress.h"
+
+namespace quarn {
+
+// What the document needs from the window side: dialogs, messages and the
+// wait cursor. The GUI implements it; tests give a fake.
+class IDocumentUi {
+public:
+    virtual ~IDocumentUi() = default;
+    // Open (string 61229 as filter); false when cancelled.
+    virtual bool ChooseOpenFile(std::string& path) = 0;
+    // Folder chooser with the browse options panel; the options are in/out
+    // and only changed on OK. folder holds the last folder (may be empty).
+    virtual bool ChooseFolder(std::string& folder, CFolderPanelValues& values) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
+    // Opens a file with the desktop's default handler; false on failure.
+    virtual bool OpenWithDesktop(const std::string& path) = 0;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    // Commands whose action is a dialog or an export live in the GUI; the
+    // document routes them here. True when handled.
+    virtual bool RunGuiCommand(unsigned /*id*/) { return false; }
+};
+
+class CQuarnDoc : public CDocument {
+public:
+    // Loads every setting from the store (see Settings.h).
+    CQuarnDoc();
+    // Writes every setting back.
+    ~CQuarnDoc() override;
+
+    void SetUi(IDocumentUi* ui) { m_ui = ui; }
+    IDocumentUi* Ui() const { return m_ui; }
+
+    void ClearContents();
+    // ClearContents and hint 0.
+    void Clear();
+    // Clear when Pic Add is 0.
+    void ClearUnlessAdding();
+    void BeginReading();
+    bool IsIdle() const { return m_idleEvent.Wait(std::chrono::milliseconds(0)); }
+
+    // File-list building.
+    void OpenCommandLine(const std::string& text);
+    void OpenArguments(const std::vector<std::string>& paths);
+    void OpenDroppedFiles(const std::vector<std::string>& paths);
+    void AddFolder(const std::string& folder);
+    void OnFileOpen();
+    void OnOpenFolder();
+    void OnHelp();
+
+    // Command routing.
+    bool OnCommand(unsigned id) override;
+    bool OnUpdateCommand(CCmdUI& cmd) override;
+
+    // Zoom steps and thumbnail sizes.
+    static constexpr std::array<double, 7> kZoomSteps{0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0};
+    static int ThumbSizeFor(int picSize);
+    // Index of the first step equal to the zoom, or -1.
+    int ZoomIndex() const;
+    void SetPicSize(int picSize);  // also sets the thumbnail dimensions
+
+    // The current image has a display bitmap.
+    bool HasCurrentBitmap() const { return m_currentImage.m_pBitmap != nullptr; }
+
+    // --- state, read directly by views, dialogs and the reader ---
+    mutable CManualResetEvent m_abortEvent{false};
+    mutable CManualResetEvent m_idleEvent{true};
+    CTimImage m_currentImage;
+    std::vector<std::string> m_fileList;
+    CReadProgress m_progress;
+    CFolderPanelValues m_browseOptions;  // the panel's values while the chooser runs
+    std::string m_strLastError;
+    CReadResultList m_results;
+    CSettings m_set;
+    int m_nThumbWidth = 64;
+    int m_nThumbHeight = 64;
+    int m_nSelection = -1;
+    int m_nPalette = 0;
+    double m_dZoom = 1.0;
+    int m_nSheetPage = 0;
+
+private:
+    IDocumentUi* m_ui = nullptr;
+};
+
+}  // namespace quarn

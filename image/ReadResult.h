@@ -1,0 +1,92 @@
+// Per-file read results and the list of them that a document owns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "image/TimImage.h"
+
+namespace quarn {
+
+class CFile;
+
+class CReadResult {
+public:
+    CReadResult() = default;
+    virtual ~CReadResult();
+    CReadResult(const CReadResult&) = delete;
+    CReadResult& operator=(const CReadResult&) = delete;
+
+    std::string m_strPath;
+    std::string m_strDisplayName;
+    int32_t m_nErrorCode = 0;
+    std::vector<std::unique_ptr<CTimImage>> m_images;
+
+    void SaveEntry(CFile& file) const;  // throws CFileException
+    bool LoadEntry(CFile& file);        // false on any short or bad field
+};
+
+// Position in the image sequence: the next read result to visit, and the next
+// image within the current one. Indices stay valid while the lists grow.
+struct CImageIterator {
+    size_t nextResult = 0;     // index of the next read result to visit
+    size_t current = SIZE_MAX; // index of the current read result, none when SIZE_MAX
+    size_t nextImage = 0;      // index of the next image in the current read result
+};
+
+inline constexpr size_t kCollectionHeaderSize = 84;
+
+class CReadResultList {
+public:
+    CReadResultList();
+    virtual ~CReadResultList();
+    CReadResultList(const CReadResultList&) = delete;
+    CReadResultList& operator=(const CReadResultList&) = delete;
+
+    // The reader thread appends while the window counts and walks. Every
+    // member below takes this lock itself; a caller may hold it across a walk
+    // (it is recursive) but never while waiting for the reader.
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(m_mutex); }
+
+    void AddResult(std::unique_ptr<CReadResult> result);
+    void AddImage(CReadResult* result, std::unique_ptr<CTimImage> image);
+    void RemoveAll();
+    bool HasNoImages() const;
+    size_t GetImageCount() const;
+    size_t GetResultCount() const;
+    // Read result by index (null past the end). The pointer stays valid until RemoveAll.
+    CReadResult* GetResult(size_t index) const;
+    bool SeekImage(CImageIterator& it, size_t index) const;
+    CTimImage* GetNextImage(CImageIterator& it) const;
+    // Record at an index of the image sequence, or null.
+    CTimImage* GetImage(size_t index) const;
+    // Counts per depth: [0] 4-bit, [1] 8-bit, [2] 16-bit, [3] 24-bit.
+    void CountByDepth(size_t counts[4]) const;
+
+    // Collection files.
+    bool SaveCollection(const std::string& path, const std::string& description, int32_t picSize);
+    bool LoadCollection(const std::string& path);
+
+    CImageIterator m_viewIterator;
+    CImageIterator m_gridIterator;
+    uint8_t m_header[kCollectionHeaderSize];
+
+private:
+    mutable std::recursive_mutex m_mutex;
+    std::vector<std::unique_ptr<CReadResult>> m_results;
+    size_t m_imageCount = 0;
+};
+
+// Reads the 84-byte header of a collection file; true when the magic matches.
+bool PeekCollectionHeader(const std::string& path, uint8_t header[kCollectionHeaderSize]);
+// The description cut to at most 63 bytes, never inside a UTF-8 character.
+std::string CutDescription(const std::string& text);
+
+// Paths in collection entries may be this long (the system's limit).
+inline constexpr uint32_t kMaxEntryPath = 4096;
+
+}  // namespace quarn

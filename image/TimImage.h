@@ -1,0 +1,91 @@
+// The TIM image record, the header test and the display bitmap it decodes to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace quarn {
+
+class CFile;
+class CReadResult;
+
+// Bit depth 4, 8, 16 or 24 when the 8 bytes can start a TIM image, otherwise 0.
+int TestTimHeader(const uint8_t* bytes);
+
+// Length of one bitmap row in bytes, rounded up to a multiple of 4.
+uint32_t DibRowBytes(int bits, uint32_t width);
+
+// Colour value of the PlayStation (5:5:5 plus the semi-transparency bit).
+struct CRgb { uint8_t r, g, b; };
+inline CRgb PsColour(uint16_t v)
+{
+    return { static_cast<uint8_t>((v & 0x1F) * 8), static_cast<uint8_t>(((v >> 5) & 0x1F) * 8),
+             static_cast<uint8_t>(((v >> 10) & 0x1F) * 8) };
+}
+
+// Size limits a candidate can never exceed; every allocation is checked against them.
+inline constexpr uint32_t kMaxTimWidth = 1024;
+inline constexpr uint32_t kMaxTimHeight = 512;
+inline constexpr uint32_t kMaxClutColors = 256;
+inline constexpr uint32_t kMaxClutRows = 256;
+inline constexpr uint32_t kDibHeaderSize = 40;
+
+class CTimImage {
+public:
+    CTimImage() = default;
+    virtual ~CTimImage();
+    CTimImage(const CTimImage&) = delete;
+    CTimImage& operator=(const CTimImage&) = delete;
+
+    // Reads one image from the file's current position. A file exception from
+    // the read passes through to the caller.
+    bool ReadFrom(CFile& file);
+    void Clear();
+    // Into an empty record: header values, source, thumbnail bitmap and placement.
+    void CopyFrom(const CTimImage& other);
+
+    void MakeBitmap();
+    void SetPalette(int row);
+    void MakeMask(int row);
+    void MakeThumbnail(int boxWidth, int boxHeight);
+
+    // Header values as kept (image x already converted to pixels).
+    uint16_t m_nClutColors = 0;
+    uint16_t m_nClutRows = 0;
+    uint16_t m_nX = 0;
+    uint16_t m_nY = 0;
+    uint16_t m_nWidth = 0;
+    uint16_t m_nHeight = 0;
+    uint8_t m_nDepth = 0;
+    int64_t m_nOffset = -1;  // byte offset of the TIM header in its source file
+    uint32_t m_nPixelSize = 0;
+    std::unique_ptr<uint8_t[]> m_pPixel;
+    uint32_t m_nClutSize = 0;
+    std::unique_ptr<uint8_t[]> m_pClut;
+    uint32_t m_nMaskSize = 0;
+    std::unique_ptr<uint8_t[]> m_pMask;
+    int32_t m_nNumber = -1;
+    CReadResult* m_pResult = nullptr;  // not owned
+    uint32_t m_nBitmapSize = 0;
+    std::unique_ptr<uint8_t[]> m_pBitmap;  // packed DIB: header, colour table, rows
+    int32_t m_nThumbLeft = 0;
+    int32_t m_nThumbTop = 0;
+    int32_t m_nThumbWidth = 0;
+    int32_t m_nThumbHeight = 0;
+};
+
+// Reading the header fields of a packed bitmap (as held by a record).
+struct CDibInfo {
+    int32_t width = 0;
+    int32_t height = 0;
+    int bits = 0;
+    uint32_t colours = 0;    // colour table entries
+    uint32_t rowBytes = 0;
+    uint32_t pixelOffset = 0;  // from the start of the packed bitmap
+};
+// Validates a packed bitmap as this program makes them (40-byte header, 4, 8
+// or 24 bits, positive sizes) and that its size matches; false otherwise.
+bool ParseDib(const uint8_t* dib, size_t size, CDibInfo& info);
+
+}  // namespace quarn

@@ -1,0 +1,83 @@
+// A small file object over POSIX descriptors. Failures throw CFileException
+// carrying one of the cause codes that read results and collection files store.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace quarn {
+
+class CFileException : public std::exception {
+public:
+    enum Cause : int32_t {
+        none = 0,
+        generic = 1,
+        fileNotFound = 2,
+        badPath = 3,
+        tooManyOpenFiles = 4,
+        accessDenied = 5,
+        invalidFile = 6,
+        removeCurrentDir = 7,
+        directoryFull = 8,
+        badSeek = 9,
+        hardIO = 10,
+        sharingViolation = 11,
+        lockViolation = 12,
+        diskFull = 13,
+        endOfFile = 14,
+    };
+
+    explicit CFileException(int32_t cause, int osError = 0) : m_cause(cause), m_osError(osError) {}
+    int32_t Cause() const { return m_cause; }
+    int OsError() const { return m_osError; }
+    const char* what() const noexcept override;
+
+    static int32_t CauseFromErrno(int err);
+
+private:
+    int32_t m_cause;
+    int m_osError;
+};
+
+class CFile {
+public:
+    enum class Mode { Read, CreateWrite };
+
+    CFile() = default;
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    CFile(CFile&& other) noexcept;
+    CFile& operator=(CFile&& other) noexcept;
+
+    // Opens for reading (others may read and write meanwhile) or creates/truncates
+    // for writing. Only regular files and block devices are opened for reading:
+    // FIFOs, sockets and character devices could block or never end, so they are
+    // refused as access denied.
+    bool Open(const std::string& path, Mode mode, int32_t* cause = nullptr);
+    void OpenOrThrow(const std::string& path, Mode mode);
+    bool IsOpen() const { return m_fd >= 0; }
+    void Close();
+
+    // Reads up to count bytes; returns how many were read (0 at end of file).
+    size_t Read(void* buffer, size_t count);
+    // Reads exactly count bytes; returns false (no throw) at a short read.
+    bool ReadExact(void* buffer, size_t count);
+    void Write(const void* buffer, size_t count);
+    uint64_t Seek(uint64_t offset);
+    uint64_t GetPosition() const { return m_pos; }
+    uint64_t GetLength() const;
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    int m_fd = -1;
+    uint64_t m_pos = 0;
+    std::string m_path;
+};
+
+// The file name shown for a path: its last component.
+std::string DisplayNameOf(const std::string& path);
+
+}  // namespace quarn

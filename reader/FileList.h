@@ -1,0 +1,24 @@
+// Building the list of files to read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+struct CFolderOptions {
+    bool subFolder = false;
+    bool ext = false;  // exclusion by extension on
+    bool str = false;  // with ext: skip ".str"
+    bool mov = false;  // with ext: skip ".mov"
+};
+
+// Appends the folder's files sorted bytewise, then (with subFolder) each sub
+// folder's depth first, also sorted. A folder that cannot be listed adds
+// nothing. A folder reached again through a symbolic link is not entered twice.
+void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files);
+
+// Splits command-line text at single blanks; no quoting; empty pieces dropped.
+std::vector<std::string> SplitCommandLine(const std::string& text);
+
+}  // namespace quarn

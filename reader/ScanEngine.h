@@ -1,0 +1,52 @@
+// The file scan: every offset of every file tested for a TIM header, every
+// accepted image turned into a grid record and handed to a sink.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/ReadResult.h"
+#include "platform/Event.h"
+#include "reader/ReadProgress.h"
+
+namespace quarn {
+
+// Receives what the scan produces. Called on the scanning thread.
+class IScanSink {
+public:
+    virtual ~IScanSink() = default;
+    // Takes ownership of the grid record; must append it to result's images
+    // (CReadResultList::AddImage) before returning.
+    virtual void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) = 0;
+    // PROGRESS_FILE_BEGIN / PROGRESS_FILE_END; must not block on the window.
+    virtual void PostProgress(int code) = 0;
+};
+
+struct CScanOptions {
+    int readMB = 1;        // clamped to 1..5 at use
+    int thumbWidth = 64;
+    int thumbHeight = 64;
+    std::string dumpFolder;  // each accepted image written as <folder>/%04d.tim when set and present
+};
+
+// Clamps a stored buffer size to what the reader will allocate (1 to 5 MiB).
+int ClampReadMB(int readMB);
+
+class CScanEngine {
+public:
+    CScanEngine(CReadResultList& list, CReadProgress& progress, CManualResetEvent& abort)
+        : m_list(list), m_progress(progress), m_abort(abort) {}
+
+    // Scans the files in order, appending one read result per file. Returns
+    // false when the abort event stopped it.
+    bool ScanFiles(const std::vector<std::string>& files, const CScanOptions& options, IScanSink& sink);
+
+private:
+    CReadResultList& m_list;
+    CReadProgress& m_progress;
+    CManualResetEvent& m_abort;
+};
+
+}  // namespace quarn
