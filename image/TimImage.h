@@ -50,6 +50,10 @@ public:
     void MakeMask(int row);
     void MakeThumbnail(int boxWidth, int boxHeight);
 
+    // Collection file entry: the 44-byte block and the thumbnail bitmap.
+    void SaveEntry(CFile& file) const;  // throws CFileException
+    bool LoadEntry(CFile& file);        // false on a short read or a damaged thumbnail
+
     // Header values as kept (image x already converted to pixels).
     uint16_t m_nClutColors = 0;
     uint16_t m_nClutRows = 0;

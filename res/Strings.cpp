@@ -1,0 +1,95 @@
+#include "res/Strings.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace quarn {
+namespace {
+
+struct Entry {
+    unsigned id;
+    const char* text;
+};
+
+// Sorted by id; LoadStringText searches it.
+constexpr Entry kStrings[] = {
+    {61204, "ファイルの作成に失敗しました\n%s"},
+    {61205, "正常に読み込みました"},
+    {61206, "ファイル未定義エラー"},
+    {61207, "ファイルが見つかりません"},
+    {61208, "パス名が不正です"},
+    {61209, "オープンファイル数が超過しています"},
+    {61210, "アクセス禁止のファイルです"},
+    {61211, "不正ファイルハンドルを使用しています"},
+    {61212, "作業中ディレクトリの削除はできません"},
+    {61213, "ディレクトリがいっぱいです"},
+    {61214, "ファイルポインタ設定エラー"},
+    {61215, "ドライブが見つかりません"},
+    {61216, "他プロセスが使用しています"},
+    {61217, "ロック済み領域のロック要求です"},
+    {61218, "ディスクがいっぱいです"},
+    {61219, "ファイルの終わりに到達しました"},
+    {61220, "コレクションの読み込みに失敗しました。"},
+    {61221, "コレクションの書き込みに失敗しました。"},
+    {61222, "ヘルプファイルのオープンに失敗しました。\n%s"},
+    {61224, "%s/Quarn壁紙.bmp"},
+    {61225, "%s/Quarn.hlp"},
+    {61226, "壁紙の設定に失敗しました。\n%s"},
+    {61228, "Windows ビットマップファイル(*.bmp)|*.bmp|Tim形式画像ファイル(*.tim)|*.tim||"},
+    {61229, "全てのﾌｧｲﾙ (*.*)|*.*|Tim形式画像ファイル (*.tim)|*.tim||"},
+    {61230, "Quarn コレクションファイル(*.col)|*.col||"},
+    {61231, "フォルダで開く"},
+    {61232, "フォルダを選択してください"},
+};
+
+}  // namespace
+
+const char* LoadStringText(unsigned id)
+{
+    auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                               [](const Entry& e, unsigned v) { return e.id < v; });
+    if (it != std::end(kStrings) && it->id == id)
+        return it->text;
+    return "";
+}
+
+std::string GetReadErrorText(int32_t cause)
+{
+    if (cause >= 1 && cause <= 14)
+        return LoadStringText(61205u + static_cast<unsigned>(cause));
+    return LoadStringText(61205);
+}
+
+std::string FormatNumber(int64_t value)
+{
+    const bool negative = value < 0;
+    // Work on the magnitude as unsigned so that the lowest value does not overflow.
+    uint64_t mag = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string digits = std::to_string(mag);
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        out += digits[i];
+        const size_t left = n - 1 - i;
+        if (left > 0 && left % 3 == 0)
+            out += ',';
+    }
+    return negative ? "-" + out : out;
+}
+
+std::string FormatText(const char* format, const std::string& arg)
+{
+    std::string out;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
+            out += arg;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+}  // namespace quarn

@@ -1,0 +1,21 @@
+// The string table: every text the user sees, by its resource id (UTF-8).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quarn {
+
+// The text for an id, or an empty string when the table has none.
+const char* LoadStringText(unsigned id);
+
+// Message text for a file-exception cause code (0 and unknown codes: read successfully).
+std::string GetReadErrorText(int32_t cause);
+
+// An integer with thousands separators: 1234 -> "1,234".
+std::string FormatNumber(int64_t value);
+
+// Replaces each "%s" / "%d" in turn; the table's texts use no other conversions.
+std::string FormatText(const char* format, const std::string& arg);
+
+}  // namespace quarn
