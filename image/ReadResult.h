@@ -53,6 +53,8 @@ public:
     std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(m_mutex); }
 
     void AddResult(std::unique_ptr<CReadResult> result);
+    // Appends to a result that is in the list (a result still being built
+    // before AddResult may take images into its m_images directly).
     void AddImage(CReadResult* result, std::unique_ptr<CTimImage> image);
     void RemoveAll();
     bool HasNoImages() const;

@@ -1,0 +1,134 @@
+#include "image/ReadResult.h"
+
+#include <cstring>
+
+namespace quarn {
+
+CReadResult::~CReadResult() = default;
+
+CReadResultList::CReadResultList()
+{
+    std::memset(m_header, 0, sizeof m_header);
+}
+
+CReadResultList::~CReadResultList()
+{
+    RemoveAll();
+}
+
+void CReadResultList::AddResult(std::unique_ptr<CReadResult> result)
+{
+    std::lock_guard lock(m_mutex);
+    m_imageCount += result->m_images.size();
+    m_results.push_back(std::move(result));
+}
+
+void CReadResultList::AddImage(CReadResult* result, std::unique_ptr<CTimImage> image)
+{
+    std::lock_guard lock(m_mutex);
+    image->m_pResult = result;
+    result->m_images.push_back(std::move(image));
+    // A result that is not in the list yet (a collection entry being built) is counted when it is added.
+    for (auto it = m_results.rbegin(); it != m_results.rend(); ++it) {
+        if (it->get() == result) {
+            ++m_imageCount;
+            break;
+        }
+    }
+}
+
+void CReadResultList::RemoveAll()
+{
+    std::lock_guard lock(m_mutex);
+    m_results.clear();
+    m_imageCount = 0;
+    m_viewIterator = {};
+    m_gridIterator = {};
+    std::memset(m_header, 0, sizeof m_header);
+}
+
+bool CReadResultList::HasNoImages() const
+{
+    return GetImageCount() == 0;
+}
+
+size_t CReadResultList::GetImageCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_imageCount;
+}
+
+size_t CReadResultList::GetResultCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_results.size();
+}
+
+CReadResult* CReadResultList::GetResult(size_t index) const
+{
+    std::lock_guard lock(m_mutex);
+    return index < m_results.size() ? m_results[index].get() : nullptr;
+}
+
+bool CReadResultList::SeekImage(CImageIterator& it, size_t index) const
+{
+    std::lock_guard lock(m_mutex);
+    size_t count = 0;
+    for (size_t r = 0; r < m_results.size(); ++r) {
+        const size_t n = m_results[r]->m_images.size();
+        if (index < count + n) {
+            it.current = r;
+            it.nextImage = index - count;
+            it.nextResult = r + 1;
+            return true;
+        }
+        count += n;
+    }
+    it.current = SIZE_MAX;
+    it.nextImage = 0;
+    it.nextResult = m_results.size();
+    return false;
+}
+
+CTimImage* CReadResultList::GetNextImage(CImageIterator& it) const
+{
+    std::lock_guard lock(m_mutex);
+    if (it.current < m_results.size()) {
+        auto& images = m_results[it.current]->m_images;
+        if (it.nextImage < images.size())
+            return images[it.nextImage++].get();
+    }
+    while (it.nextResult < m_results.size()) {
+        it.current = it.nextResult++;
+        it.nextImage = 0;
+        auto& images = m_results[it.current]->m_images;
+        if (!images.empty())
+            return images[it.nextImage++].get();
+    }
+    return nullptr;
+}
+
+CTimImage* CReadResultList::GetImage(size_t index) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& r : m_results) {
+        if (index < r->m_images.size())
+            return r->m_images[index].get();
+        index -= r->m_images.size();
+    }
+    return nullptr;
+}
+
+void CReadResultList::CountByDepth(size_t counts[4]) const
+{
+    std::lock_guard lock(m_mutex);
+    counts[0] = counts[1] = counts[2] = counts[3] = 0;
+    for (const auto& r : m_results)
+        for (const auto& image : r->m_images) {
+            const int slot = image->m_nDepth / 8;
+            if (slot >= 0 && slot < 4)
+                ++counts[slot];
+        }
+}
+
+}  // namespace quarn

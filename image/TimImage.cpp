@@ -1,0 +1,330 @@
+#include "image/TimImage.h"
+
+#include <cstring>
+
+#include "image/ByteOrder.h"
+#include "platform/File.h"
+
+namespace quarn {
+
+int TestTimHeader(const uint8_t* bytes)
+{
+    if (Get32(bytes) != 0x10)
+        return 0;
+    const uint32_t flags = Get32(bytes + 4);
+    if (flags >= 16)
+        return 0;
+    const uint32_t mode = flags & 7;
+    const bool clut = (flags & 8) != 0;
+    if (mode > 3)
+        return 0;
+    if (clut != (mode < 2))
+        return 0;
+    static constexpr int kDepth[4] = {4, 8, 16, 24};
+    return kDepth[mode];
+}
+
+uint32_t DibRowBytes(int bits, uint32_t width)
+{
+    switch (bits) {
+    case 1: return (width + 31) / 32 * 4;
+    case 4: return (width + 7) / 8 * 4;
+    case 8: return (width + 3) / 4 * 4;
+    case 24: return (3 * width + 3) / 4 * 4;
+    default: return 0;
+    }
+}
+
+bool ParseDib(const uint8_t* dib, size_t size, CDibInfo& info)
+{
+    if (!dib || size < kDibHeaderSize || Get32(dib) != kDibHeaderSize)
+        return false;
+    const auto width = static_cast<int32_t>(Get32(dib + 4));
+    const auto height = static_cast<int32_t>(Get32(dib + 8));
+    const int bits = Get16(dib + 14);
+    if (Get16(dib + 12) != 1 || Get32(dib + 16) != 0)
+        return false;
+    // No bitmap this program makes is larger than the largest TIM image.
+    if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kMaxTimWidth ||
+        static_cast<uint32_t>(height) > kMaxTimHeight)
+        return false;
+    uint32_t colours = 0;
+    if (bits == 4)
+        colours = 16;
+    else if (bits == 8)
+        colours = 256;
+    else if (bits != 24)
+        return false;
+    const uint32_t rowBytes = DibRowBytes(bits, static_cast<uint32_t>(width));
+    const uint64_t total = kDibHeaderSize + 4ull * colours + static_cast<uint64_t>(rowBytes) * height;
+    if (total != size)
+        return false;
+    info.width = width;
+    info.height = height;
+    info.bits = bits;
+    info.colours = colours;
+    info.rowBytes = rowBytes;
+    info.pixelOffset = kDibHeaderSize + 4 * colours;
+    return true;
+}
+
+CTimImage::~CTimImage()
+{
+    Clear();
+}
+
+void CTimImage::Clear()
+{
+    m_pPixel.reset();
+    m_nPixelSize = 0;
+    m_pClut.reset();
+    m_nClutSize = 0;
+    m_pMask.reset();
+    m_nMaskSize = 0;
+    m_pBitmap.reset();
+    m_nBitmapSize = 0;
+    m_nOffset = -1;
+    m_nNumber = -1;
+    m_pResult = nullptr;
+    m_nThumbLeft = m_nThumbTop = m_nThumbWidth = m_nThumbHeight = 0;
+    m_nClutColors = m_nClutRows = 0;
+    m_nX = m_nY = m_nWidth = m_nHeight = 0;
+    m_nDepth = 0;
+}
+
+bool CTimImage::ReadFrom(CFile& file)
+{
+    uint8_t head[8];
+    if (!file.ReadExact(head, sizeof head))
+        return false;
+    const int depth = TestTimHeader(head);
+    m_nDepth = static_cast<uint8_t>(depth);
+    if (depth == 0)
+        return false;
+
+    auto refuse = [this] {
+        Clear();
+        return false;
+    };
+
+    uint8_t block[12];
+    if (depth == 4 || depth == 8) {
+        if (!file.ReadExact(block, sizeof block))
+            return refuse();
+        const uint32_t w = Get16(block + 8);
+        const uint32_t h = Get16(block + 10);
+        if (w == 0 || h == 0 || w > kMaxClutColors || h > kMaxClutRows)
+            return refuse();
+        m_nClutColors = static_cast<uint16_t>(w);
+        m_nClutRows = static_cast<uint16_t>(h);
+        m_nClutSize = w * h * 2;
+        m_pClut.reset(new uint8_t[m_nClutSize]);
+        if (!file.ReadExact(m_pClut.get(), m_nClutSize))
+            return refuse();
+    }
+
+    if (!file.ReadExact(block, sizeof block))
+        return refuse();
+    const uint32_t x = Get16(block + 4);
+    const uint32_t y = Get16(block + 6);
+    const uint32_t w = Get16(block + 8);
+    const uint32_t h = Get16(block + 10);
+    uint32_t width = 0;
+    uint32_t keptX = 0;
+    switch (depth) {
+    case 4: width = 4 * w; keptX = 4 * x; break;
+    case 8: width = 2 * w; keptX = 2 * x; break;
+    case 16: width = w; keptX = x; break;
+    default: width = 2 * w / 3; keptX = 2 * x / 3; break;
+    }
+    m_nX = static_cast<uint16_t>(keptX);
+    m_nY = static_cast<uint16_t>(y);
+    m_nWidth = static_cast<uint16_t>(width);
+    m_nHeight = static_cast<uint16_t>(h);
+    if (width == 0 || width > kMaxTimWidth || h == 0 || h > kMaxTimHeight)
+        return refuse();
+    switch (depth) {
+    case 4: m_nPixelSize = width * h / 2; break;
+    case 8: m_nPixelSize = width * h; break;
+    case 16: m_nPixelSize = 2 * width * h; break;
+    default: m_nPixelSize = 3 * width * h; break;
+    }
+    m_pPixel.reset(new uint8_t[m_nPixelSize]);
+    if (!file.ReadExact(m_pPixel.get(), m_nPixelSize))
+        return refuse();
+
+    MakeBitmap();
+    return true;
+}
+
+void CTimImage::CopyFrom(const CTimImage& other)
+{
+    m_nClutColors = other.m_nClutColors;
+    m_nClutRows = other.m_nClutRows;
+    m_nX = other.m_nX;
+    m_nY = other.m_nY;
+    m_nWidth = other.m_nWidth;
+    m_nHeight = other.m_nHeight;
+    m_nDepth = other.m_nDepth;
+    m_nOffset = other.m_nOffset;
+    m_nBitmapSize = other.m_nBitmapSize;
+    m_pBitmap.reset();
+    if (other.m_nBitmapSize > 0 && other.m_pBitmap) {
+        m_pBitmap.reset(new uint8_t[other.m_nBitmapSize]);
+        std::memcpy(m_pBitmap.get(), other.m_pBitmap.get(), other.m_nBitmapSize);
+    } else {
+        m_nBitmapSize = 0;
+    }
+    m_pResult = other.m_pResult;
+    m_nNumber = other.m_nNumber;
+    m_nThumbLeft = other.m_nThumbLeft;
+    m_nThumbTop = other.m_nThumbTop;
+    m_nThumbWidth = other.m_nThumbWidth;
+    m_nThumbHeight = other.m_nThumbHeight;
+}
+
+namespace {
+
+int BitmapBits(int depth)
+{
+    return depth <= 8 ? depth : 24;
+}
+
+uint32_t ColourCount(int depth)
+{
+    return depth == 4 ? 16u : depth == 8 ? 256u : 0u;
+}
+
+// Bytes of one TIM pixel row, unpadded.
+uint32_t TimRowBytes(int depth, uint32_t width)
+{
+    switch (depth) {
+    case 4: return width / 2;
+    case 8: return width;
+    case 16: return 2 * width;
+    default: return 3 * width;
+    }
+}
+
+}  // namespace
+
+void CTimImage::MakeBitmap()
+{
+    const int bits = BitmapBits(m_nDepth);
+    const uint32_t n = ColourCount(m_nDepth);
+    const uint32_t width = m_nWidth;
+    const uint32_t height = m_nHeight;
+    const uint32_t rowBytes = DibRowBytes(bits, width);
+    const uint32_t srcRow = TimRowBytes(m_nDepth, width);
+    if (!m_pPixel || static_cast<uint64_t>(srcRow) * height > m_nPixelSize)
+        return;
+
+    m_nBitmapSize = kDibHeaderSize + 4 * n + rowBytes * height;
+    m_pBitmap.reset(new uint8_t[m_nBitmapSize]());
+    uint8_t* dib = m_pBitmap.get();
+    Put32(dib + 0, kDibHeaderSize);
+    Put32(dib + 4, width);
+    Put32(dib + 8, height);
+    Put16(dib + 12, 1);
+    Put16(dib + 14, static_cast<uint32_t>(bits));
+    Put32(dib + 24, 2834);
+    Put32(dib + 28, 2834);
+    if (n > 0)
+        SetPalette(0);
+
+    uint8_t* rows = dib + kDibHeaderSize + 4 * n;
+    for (uint32_t k = 0; k < height; ++k) {
+        const uint8_t* src = m_pPixel.get() + static_cast<size_t>(height - 1 - k) * srcRow;
+        uint8_t* dst = rows + static_cast<size_t>(k) * rowBytes;
+        switch (m_nDepth) {
+        case 4:
+            for (uint32_t i = 0; i < srcRow; ++i)
+                dst[i] = static_cast<uint8_t>((src[i] << 4) | (src[i] >> 4));
+            break;
+        case 8:
+            std::memcpy(dst, src, srcRow);
+            break;
+        case 16:
+            for (uint32_t i = 0; i < width; ++i) {
+                const CRgb c = PsColour(Get16(src + 2 * i));
+                dst[3 * i] = c.b;
+                dst[3 * i + 1] = c.g;
+                dst[3 * i + 2] = c.r;
+            }
+            break;
+        default:
+            for (uint32_t i = 0; i < width; ++i) {
+                dst[3 * i] = src[3 * i + 2];
+                dst[3 * i + 1] = src[3 * i + 1];
+                dst[3 * i + 2] = src[3 * i];
+            }
+            break;
+        }
+    }
+}
+
+void CTimImage::SetPalette(int row)
+{
+    const uint32_t n = ColourCount(m_nDepth);
+    if (n == 0 || !m_pBitmap || m_nBitmapSize < kDibHeaderSize + 4 * n)
+        return;
+    uint8_t* table = m_pBitmap.get() + kDibHeaderSize;
+    std::memset(table, 0, 4 * n);
+    if (row < 0 || !m_pClut)
+        return;
+    const uint64_t start = static_cast<uint64_t>(row) * m_nClutColors * 2;
+    for (uint32_t i = 0; i < n && i < m_nClutColors; ++i) {
+        // A row past the CLUT data leaves the rest of the table black rather than read outside it.
+        if (start + 2 * i + 2 > m_nClutSize)
+            break;
+        const CRgb c = PsColour(Get16(m_pClut.get() + start + 2 * i));
+        table[4 * i] = c.b;
+        table[4 * i + 1] = c.g;
+        table[4 * i + 2] = c.r;
+    }
+}
+
+void CTimImage::MakeMask(int row)
+{
+    if (m_nDepth == 24 || !m_pBitmap)
+        return;
+    m_pMask.reset(new uint8_t[m_nBitmapSize]);
+    m_nMaskSize = m_nBitmapSize;
+    std::memcpy(m_pMask.get(), m_pBitmap.get(), m_nBitmapSize);
+    uint8_t* mask = m_pMask.get();
+
+    const uint32_t n = ColourCount(m_nDepth);
+    if (n > 0) {
+        uint8_t* table = mask + kDibHeaderSize;
+        std::memset(table, 0, 4 * n);
+        if (row < 0 || !m_pClut)
+            return;
+        const uint64_t start = static_cast<uint64_t>(row) * m_nClutColors * 2;
+        for (uint32_t i = 0; i < n && i < m_nClutColors; ++i) {
+            if (start + 2 * i + 2 > m_nClutSize)
+                break;
+            const uint8_t v = Get16(m_pClut.get() + start + 2 * i) == 0 ? 255 : 0;
+            table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = v;
+        }
+        return;
+    }
+
+    // 16-bit: one white or black pixel per source value, rows bottom-up.
+    const uint32_t width = m_nWidth;
+    const uint32_t height = m_nHeight;
+    const uint32_t rowBytes = DibRowBytes(24, width);
+    if (!m_pPixel || static_cast<uint64_t>(2) * width * height > m_nPixelSize ||
+        kDibHeaderSize + static_cast<uint64_t>(rowBytes) * height > m_nMaskSize)
+        return;
+    uint8_t* rows = mask + kDibHeaderSize;
+    for (uint32_t k = 0; k < height; ++k) {
+        const uint8_t* src = m_pPixel.get() + static_cast<size_t>(height - 1 - k) * 2 * width;
+        uint8_t* dst = rows + static_cast<size_t>(k) * rowBytes;
+        for (uint32_t i = 0; i < width; ++i) {
+            const uint8_t v = Get16(src + 2 * i) == 0 ? 255 : 0;
+            dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = v;
+        }
+    }
+}
+
+}  // namespace quarn

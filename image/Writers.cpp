@@ -1,0 +1,104 @@
+#include "image/Writers.h"
+
+#include <cstring>
+
+#include "image/ByteOrder.h"
+#include "image/TimImage.h"
+#include "platform/File.h"
+
+namespace quarn {
+namespace {
+
+uint32_t TimWidthUnits(int depth, uint32_t width)
+{
+    switch (depth) {
+    case 4: return width / 4;
+    case 8: return width / 2;
+    case 16: return width;
+    default: return width * 3 / 2;
+    }
+}
+
+bool WriteParts(const std::string& path, const uint8_t* a, size_t an, const uint8_t* b, size_t bn,
+                int32_t* cause, bool* created)
+{
+    if (cause)
+        *cause = 0;
+    CFile file;
+    int32_t openCause = 0;
+    if (!file.Open(path, CFile::Mode::CreateWrite, &openCause)) {
+        if (created)
+            *created = false;
+        if (cause)
+            *cause = openCause;
+        return false;
+    }
+    if (created)
+        *created = true;
+    try {
+        if (an)
+            file.Write(a, an);
+        if (bn)
+            file.Write(b, bn);
+    } catch (const CFileException& e) {
+        if (cause)
+            *cause = e.Cause();
+        return false;  // what was written stays
+    }
+    file.Close();
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildTimFile(const CTimImage& image)
+{
+    const int depth = image.m_nDepth;
+    const bool clut = depth == 4 || depth == 8;
+    const size_t clutBytes = clut && image.m_pClut ? image.m_nClutSize : 0;
+    const size_t pixelBytes = image.m_pPixel ? image.m_nPixelSize : 0;
+    std::vector<uint8_t> out(8 + (clut ? 12 + clutBytes : 0) + 12 + pixelBytes);
+    uint8_t* p = out.data();
+    Put32(p, 0x10);
+    Put32(p + 4, depth == 4 ? 8u : depth == 8 ? 9u : depth == 16 ? 2u : 3u);
+    p += 8;
+    if (clut) {
+        Put32(p, static_cast<uint32_t>(clutBytes + 12));
+        Put16(p + 8, image.m_nClutColors);
+        Put16(p + 10, image.m_nClutRows);
+        if (clutBytes)
+            std::memcpy(p + 12, image.m_pClut.get(), clutBytes);
+        p += 12 + clutBytes;
+    }
+    Put32(p, static_cast<uint32_t>(pixelBytes + 12));
+    Put16(p + 8, TimWidthUnits(depth, image.m_nWidth));
+    Put16(p + 10, image.m_nHeight);
+    if (pixelBytes)
+        std::memcpy(p + 12, image.m_pPixel.get(), pixelBytes);
+    return out;
+}
+
+bool WriteTimFile(const std::string& path, const CTimImage& image, int32_t* cause, bool* created)
+{
+    const std::vector<uint8_t> bytes = BuildTimFile(image);
+    return WriteParts(path, bytes.data(), bytes.size(), nullptr, 0, cause, created);
+}
+
+std::vector<uint8_t> BuildBitmapFileHeader(uint32_t dibSize, int bits)
+{
+    std::vector<uint8_t> h(14, 0);
+    h[0] = 'B';
+    h[1] = 'M';
+    Put32(h.data() + 2, dibSize + 14);
+    Put32(h.data() + 10, bits <= 8 ? 54u + 4u * (1u << bits) : 54u);
+    return h;
+}
+
+bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSize, int32_t* cause, bool* created)
+{
+    const int bits = dib && dibSize >= kDibHeaderSize ? Get16(dib + 14) : 24;
+    const std::vector<uint8_t> header = BuildBitmapFileHeader(dibSize, bits > 0 && bits <= 8 ? bits : 24);
+    return WriteParts(path, header.data(), header.size(), dib, dib ? dibSize : 0, cause, created);
+}
+
+}  // namespace quarn
