@@ -1,0 +1,107 @@
+// The thumbnail grid: every image of the document as a cell, scrolled by whole
+// pages, and the owner of the reader thread that fills it.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QImage>
+
+#include "document/DocView.h"
+#include "reader/ScanEngine.h"
+#include "views/GridLayout.h"
+
+namespace quarn {
+
+class CQuarnDoc;
+class CTimImage;
+
+class CQuarnView : public QAbstractScrollArea, public IView, public CCmdTarget, public IScanSink {
+    Q_OBJECT
+
+public:
+    explicit CQuarnView(CQuarnDoc* doc, QWidget* parent = nullptr);
+    // Stops a running read first, so that the reader never outlives the view.
+    ~CQuarnView() override;
+
+    CQuarnDoc* GetDocument() const { return m_doc; }
+
+    // IView
+    void OnUpdate(int hint) override;
+
+    // CCmdTarget: the grid's navigation commands.
+    bool OnCommand(unsigned id) override;
+    bool OnUpdateCommand(CCmdUI& cmd) override;
+
+    // IScanSink, called on the reader thread: append under the list's lock,
+    // then only post a coalesced update to the window's thread.
+    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override;
+    void PostProgress(int code) override;
+
+    // The reader thread's work: the engine over the given files.
+    void ScanFiles(const std::vector<std::string>& files, const CScanOptions& options);
+    // Writes a record as a TIM file; the result is the writer's.
+    static bool WriteTim(const std::string& path, const CTimImage& image);
+
+    void SelectImage(int index);
+    void RecalcLayout();
+    void UpdateScrollRange(bool redraw);
+    void SyncScrollPos(bool redraw);
+
+    // State for tests and for the frame.
+    const CGridLayout& Layout() const { return m_layout; }
+    int PageIndex() const { return m_page; }
+    int PageCount() const { return m_pageCount; }
+    bool IsReading() const;
+
+    // Our own pixels: the product logo and the six depth bars.
+    static QImage MakeLogo();
+    static QImage MakeDepthBar(int index);
+    static int DepthBarIndex(int depth, int clutRows);
+
+signals:
+    // Emitted on the reader thread: PROGRESS_FILE_BEGIN, _END and _DONE.
+    void ReadProgress(int code);
+    // Emitted in the window's thread once the reader's images are shown.
+    void ImagesShown();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void StartReading();
+    void StopReading();
+    void OnImagesAdded();
+    void OnScrollAction(int action);
+    void ShowSelection();
+    bool IsCommandEnabled(unsigned id) const;
+    void DrawCell(QPainter& p, const CTimImage& image, const CCellRect& cell, int state) const;
+
+    CQuarnDoc* m_doc;
+    CGridLayout m_layout;
+    int m_page = 0;
+    int m_pageCount = 1;
+    bool m_barEnabled = true;  // the bar's last enable state set by us
+    QFont m_font;
+    QImage m_logo;
+    QImage m_depthBars[6];
+    int m_wheelDelta = 0;
+
+    std::thread m_reader;
+    std::atomic<bool> m_updatePending{false};
+    bool m_restoreDrops = false;
+};
+
+}  // namespace quarn
