@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "common/TimBuilder.h"
+#include "image/ByteOrder.h"
+#include "image/TimImage.h"
+#include "image/Writers.h"
+#include "platform/File.h"
+
+#include <sys/stat.h>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+bool ReadAt(const std::string& path, CTimImage& image, uint64_t offset = 0)
+{
+    CFile file;
+    if (!file.Open(path, CFile::Mode::Read))
+        return false;
+    file.Seek(offset);
+    return image.ReadFrom(file);
+}
+
+struct TimCase {
+    const char* name;
+    TimSpec spec;
+    size_t fileSize;
+    uint32_t flags;
+    uint32_t clutLength;   // 0: none
+    uint32_t pixelLength;
+    uint16_t widthUnits;
+};
+
+TEST(WriteTimFile, LayoutOfEachDepth)
+{
+    const TimCase cases[] = {
+        {"4-bit 16x16", {4, 16, 1, 3, 4, 4, 16}, 192, 8, 44, 140, 4},
+        {"8-bit 320x240", {8, 256, 1, 3, 4, 160, 240}, 8 + 524 + 76812, 9, 524, 76812, 160},
+        {"16-bit 64x32", {16, 0, 0, 3, 4, 64, 32}, 8 + 4108, 2, 0, 4108, 64},
+        {"24-bit 100x10", {24, 0, 0, 3, 4, 150, 10}, 8 + 3012, 3, 0, 3012, 150},
+        {"24-bit 3 wide", {24, 0, 0, 0, 0, 5, 2}, 8 + 12 + 18, 3, 0, 30, 4},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        CTimImage image;
+        const std::string src = dir.Write("src.bin", [&] {
+            std::vector<uint8_t> v(13, 0x55);  // the source image sits at an odd offset
+            auto tim = BuildTim(c.spec);
+            v.insert(v.end(), tim.begin(), tim.end());
+            return v;
+        }());
+        ASSERT_TRUE(ReadAt(src, image, 13)) << c.name;
+        const std::string out = dir.File("out.tim");
+        ASSERT_TRUE(WriteTimFile(out, image)) << c.name;
+        const auto bytes = ReadAll(out);
+        ASSERT_EQ(bytes.size(), c.fileSize) << c.name;
+        EXPECT_EQ(Get32(bytes.data()), 0x10u);
+        EXPECT_EQ(Get32(bytes.data() + 4), c.flags) << c.name;
+        size_t pixelBlock = 8;
+        if (c.clutLength) {
+            EXPECT_EQ(Get32(bytes.data() + 8), c.clutLength) << c.name;
+            EXPECT_EQ(Get32(bytes.data() + 12), 0u);  // CLUT x, y written as 0
+            pixelBlock = 8 + c.clutLength;
+        }
+        EXPECT_EQ(Get32(bytes.data() + pixelBlock), c.pixelLength) << c.name;
+        EXPECT_EQ(Get32(bytes.data() + pixelBlock + 4), 0u) << c.name;  // image x, y
+        EXPECT_EQ(Get16(bytes.data() + pixelBlock + 8), c.widthUnits) << c.name;
+        EXPECT_EQ(Get16(bytes.data() + pixelBlock + 10), c.spec.h) << c.name;
+
+        // It reads back with the same values (the odd 24-bit width reads back one pixel narrower).
+        CTimImage back;
+        ASSERT_TRUE(ReadAt(out, back)) << c.name;
+        EXPECT_EQ(back.m_nDepth, image.m_nDepth);
+        EXPECT_EQ(back.m_nClutRows, image.m_nClutRows);
+        EXPECT_EQ(back.m_nClutColors, image.m_nClutColors);
+        EXPECT_EQ(back.m_nHeight, image.m_nHeight);
+        EXPECT_EQ(back.m_nX, 0);
+        EXPECT_EQ(back.m_nY, 0);
+        if (c.spec.depth != 24 || image.m_nWidth % 2 == 0) {
+            EXPECT_EQ(back.m_nWidth, image.m_nWidth) << c.name;
+            ASSERT_EQ(back.m_nPixelSize, image.m_nPixelSize);
+            EXPECT_EQ(0, memcmp(back.m_pPixel.get(), image.m_pPixel.get(), image.m_nPixelSize));
+        } else {
+            EXPECT_EQ(back.m_nWidth, 2) << c.name;
+        }
+        if (image.m_nClutSize) {
+            EXPECT_EQ(0, memcmp(back.m_pClut.get(), image.m_pClut.get(), image.m_nClutSize));
+        }
+    }
+}
+
+TEST(WriteTimFile, MissingFolderFails)
+{
+    TempDir dir;
+    CTimImage image;
+    ASSERT_TRUE(ReadAt(dir.Write("a.tim", BuildTim({16, 0, 0, 0, 0, 2, 2})), image));
+    bool created = true;
+    EXPECT_FALSE(WriteTimFile(dir.File("no/such/folder/x.tim"), image, nullptr, &created));
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+}
+
+TEST(WriteBitmapFile, HeaderAndExactBitmap)
+{
+    struct { TimSpec spec; size_t size; uint32_t pixelOffset; } cases[] = {
+        {{4, 16, 1, 0, 0, 8, 16}, 374, 118},      // 32 x 16, 4-bit: rows of 16 bytes
+        {{8, 256, 1, 0, 0, 2, 2}, 14 + 40 + 1024 + 8, 1078},
+        {{16, 0, 0, 0, 0, 3, 2}, 14 + 40 + 12 * 2, 54},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        CTimImage image;
+        ASSERT_TRUE(ReadAt(dir.Write("in.tim", BuildTim(c.spec)), image));
+        const std::string out = dir.File("out.bmp");
+        ASSERT_TRUE(WriteBitmapFile(out, image.m_pBitmap.get(), image.m_nBitmapSize));
+        const auto bytes = ReadAll(out);
+        ASSERT_EQ(bytes.size(), c.size);
+        EXPECT_EQ(bytes[0], 'B');
+        EXPECT_EQ(bytes[1], 'M');
+        EXPECT_EQ(Get32(bytes.data() + 2), c.size);
+        EXPECT_EQ(Get32(bytes.data() + 6), 0u);
+        EXPECT_EQ(Get32(bytes.data() + 10), c.pixelOffset);
+        EXPECT_EQ(0, memcmp(bytes.data() + 14, image.m_pBitmap.get(), image.m_nBitmapSize));
+    }
+}
+
+TEST(CFile, OpenFailuresCarryCauses)
+{
+    TempDir dir;
+    int32_t cause = 0;
+    CFile f;
+    EXPECT_FALSE(f.Open(dir.File("missing"), CFile::Mode::Read, &cause));
+    EXPECT_EQ(cause, CFileException::fileNotFound);
+    EXPECT_FALSE(f.Open(dir.Path().string(), CFile::Mode::Read, &cause));
+    EXPECT_EQ(cause, CFileException::accessDenied);  // a folder named as a file
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(f.Open(fifo, CFile::Mode::Read, &cause));  // never blocks
+    EXPECT_EQ(cause, CFileException::accessDenied);
+    EXPECT_FALSE(f.Open("/dev/null", CFile::Mode::Read, &cause));
+    EXPECT_EQ(cause, CFileException::accessDenied);
+    EXPECT_FALSE(f.Open(dir.File("x") + "/y", CFile::Mode::Read, &cause));
+    EXPECT_EQ(cause, CFileException::fileNotFound);
+    const std::string plain = dir.Write("plain", {1, 2, 3});
+    EXPECT_FALSE(f.Open(plain + "/y", CFile::Mode::Read, &cause));
+    EXPECT_EQ(cause, CFileException::badPath);
+    ASSERT_TRUE(f.Open(plain, CFile::Mode::Read, &cause));
+    EXPECT_EQ(f.GetLength(), 3u);
+    uint8_t buf[8];
+    EXPECT_FALSE(f.ReadExact(buf, 4));
+    EXPECT_EQ(CFileException::CauseFromErrno(ENOSPC), CFileException::diskFull);
+    EXPECT_EQ(CFileException::CauseFromErrno(EIO), CFileException::hardIO);
+    EXPECT_EQ(CFileException::CauseFromErrno(EMFILE), CFileException::tooManyOpenFiles);
+}
+
+}  // namespace
