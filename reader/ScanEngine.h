@@ -22,6 +22,9 @@ public:
     virtual void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) = 0;
     // PROGRESS_FILE_BEGIN / PROGRESS_FILE_END; must not block on the window.
     virtual void PostProgress(int code) = 0;
+    // A read or seek error ended the file's scan early (its error code stays
+    // 0, as the window shows it); cause is the file exception's code.
+    virtual void ReadFailed(const CReadResult& /*result*/, int32_t /*cause*/) {}
 };
 
 struct CScanOptions {

@@ -1,0 +1,300 @@
+// Collection files: an 84-byte header, then one entry per read result with
+// its image entries and their thumbnails. Every number is little-endian.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "image/ByteOrder.h"
+#include "image/ReadResult.h"
+#include "image/TimImage.h"
+#include "platform/File.h"
+
+namespace quarn {
+namespace {
+
+constexpr uint8_t kMagic[4] = {'Q', 'N', 'R', 'K'};
+constexpr uint16_t kVersion = 0x0100;
+constexpr size_t kDescriptionOffset = 6;
+constexpr size_t kDescriptionSize = 64;
+constexpr size_t kImageCountOffset = 72;
+constexpr size_t kThumbSizeOffset = 76;
+constexpr size_t kResultCountOffset = 80;
+constexpr size_t kImageBlockSize = 44;
+// Path length, display name length, error code and image count.
+constexpr uint64_t kMinResultEntry = 16;
+
+void Write32(CFile& file, uint32_t v)
+{
+    uint8_t b[4];
+    Put32(b, v);
+    file.Write(b, 4);
+}
+
+bool Read32(CFile& file, uint32_t& v)
+{
+    uint8_t b[4];
+    if (!file.ReadExact(b, 4))
+        return false;
+    v = Get32(b);
+    return true;
+}
+
+// What is left of the file after its current position; a damaged count or
+// length is checked against it before anything is allocated for it.
+uint64_t Remaining(const CFile& file)
+{
+    const uint64_t length = file.GetLength();
+    const uint64_t pos = file.GetPosition();
+    return length > pos ? length - pos : 0;
+}
+
+bool ReadText(CFile& file, std::string& text)
+{
+    uint32_t n = 0;
+    if (!Read32(file, n) || n > kMaxEntryPath || n > Remaining(file))
+        return false;
+    text.assign(n, '\0');
+    return file.ReadExact(text.data(), n);
+}
+
+void WriteText(CFile& file, const std::string& text)
+{
+    Write32(file, static_cast<uint32_t>(text.size()));
+    file.Write(text.data(), text.size());
+}
+
+// Bits per pixel of the display bitmap a record of this depth holds.
+int BitmapBitsFor(int depth)
+{
+    switch (depth) {
+    case 4: return 4;
+    case 8: return 8;
+    case 16:
+    case 24: return 24;
+    default: return 0;
+    }
+}
+
+// What SaveCollection can store faithfully; anything else would load back
+// as something else, or not at all.
+bool CanStore(const CReadResult& result)
+{
+    if (result.m_strPath.size() > kMaxEntryPath || result.m_strDisplayName.size() > kMaxEntryPath)
+        return false;
+    if (result.m_images.size() > std::numeric_limits<int32_t>::max())
+        return false;
+    for (const auto& image : result.m_images) {
+        if (image->m_nOffset < 0 || static_cast<uint64_t>(image->m_nOffset) > std::numeric_limits<uint32_t>::max())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CTimImage::SaveEntry(CFile& file) const
+{
+    if (m_nOffset < 0 || static_cast<uint64_t>(m_nOffset) > std::numeric_limits<uint32_t>::max())
+        throw CFileException(CFileException::generic);
+    uint8_t block[kImageBlockSize] = {};
+    Put16(block + 0, m_nClutColors);
+    Put16(block + 2, m_nClutRows);
+    Put16(block + 4, m_nX);
+    Put16(block + 6, m_nY);
+    Put16(block + 8, m_nWidth);
+    Put16(block + 10, m_nHeight);
+    block[12] = m_nDepth;
+    Put32(block + 16, static_cast<uint32_t>(m_nOffset));
+    Put32(block + 20, static_cast<uint32_t>(m_nNumber));
+    Put32(block + 24, m_pBitmap ? m_nBitmapSize : 0);
+    Put32(block + 28, static_cast<uint32_t>(m_nThumbLeft));
+    Put32(block + 32, static_cast<uint32_t>(m_nThumbTop));
+    Put32(block + 36, static_cast<uint32_t>(m_nThumbWidth));
+    Put32(block + 40, static_cast<uint32_t>(m_nThumbHeight));
+    file.Write(block, sizeof block);
+    if (m_pBitmap && m_nBitmapSize)
+        file.Write(m_pBitmap.get(), m_nBitmapSize);
+}
+
+bool CTimImage::LoadEntry(CFile& file)
+{
+    uint8_t block[kImageBlockSize];
+    if (!file.ReadExact(block, sizeof block))
+        return false;
+    const uint32_t size = Get32(block + 24);
+    const int depth = block[12];
+    const int32_t thumbWidth = static_cast<int32_t>(Get32(block + 36));
+    const int32_t thumbHeight = static_cast<int32_t>(Get32(block + 40));
+    const int bits = BitmapBitsFor(depth);
+    if (bits == 0 || size > Remaining(file))
+        return false;
+
+    std::unique_ptr<uint8_t[]> bitmap(new uint8_t[size]);
+    if (!file.ReadExact(bitmap.get(), size))
+        return false;
+    // The grid draws this bitmap with the record's depth and placement, so
+    // all three must agree before the record is kept.
+    CDibInfo info;
+    if (!ParseDib(bitmap.get(), size, info) || info.bits != bits)
+        return false;
+    if (thumbWidth < 0 || thumbHeight < 0 || thumbWidth > info.width || thumbHeight > info.height)
+        return false;
+
+    Clear();
+    m_nClutColors = Get16(block + 0);
+    m_nClutRows = Get16(block + 2);
+    m_nX = Get16(block + 4);
+    m_nY = Get16(block + 6);
+    m_nWidth = Get16(block + 8);
+    m_nHeight = Get16(block + 10);
+    m_nDepth = static_cast<uint8_t>(depth);
+    m_nOffset = Get32(block + 16);  // unsigned: images from 2 GiB to 4 GiB keep their place
+    m_nNumber = static_cast<int32_t>(Get32(block + 20));
+    m_nBitmapSize = size;
+    m_pBitmap = std::move(bitmap);
+    m_nThumbLeft = static_cast<int32_t>(Get32(block + 28));
+    m_nThumbTop = static_cast<int32_t>(Get32(block + 32));
+    m_nThumbWidth = thumbWidth;
+    m_nThumbHeight = thumbHeight;
+    return true;
+}
+
+void CReadResult::SaveEntry(CFile& file) const
+{
+    if (!CanStore(*this))
+        throw CFileException(CFileException::generic);
+    WriteText(file, m_strPath);
+    WriteText(file, m_strDisplayName);
+    Write32(file, static_cast<uint32_t>(m_nErrorCode));
+    Write32(file, static_cast<uint32_t>(m_images.size()));
+    for (const auto& image : m_images)
+        image->SaveEntry(file);
+}
+
+bool CReadResult::LoadEntry(CFile& file)
+{
+    uint32_t errorCode = 0, count = 0;
+    if (!ReadText(file, m_strPath) || !ReadText(file, m_strDisplayName) || !Read32(file, errorCode) ||
+        !Read32(file, count))
+        return false;
+    m_nErrorCode = static_cast<int32_t>(errorCode);
+    if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()) ||
+        count > Remaining(file) / kImageBlockSize)
+        return false;
+    m_images.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto image = std::make_unique<CTimImage>();
+        if (!image->LoadEntry(file))
+            return false;
+        image->m_pResult = this;
+        m_images.push_back(std::move(image));
+    }
+    return true;
+}
+
+bool CReadResultList::SaveCollection(const std::string& path, const std::string& description, int32_t picSize)
+{
+    auto lock = Lock();
+    uint64_t imageCount = 0;
+    for (size_t i = 0; i < GetResultCount(); ++i) {
+        const CReadResult* result = GetResult(i);
+        // Checked before the file is touched, so that an earlier collection
+        // of the same name is not truncated by a save that cannot succeed.
+        if (!CanStore(*result))
+            return false;
+        imageCount += result->m_images.size();
+    }
+    if (imageCount > std::numeric_limits<uint32_t>::max() ||
+        GetResultCount() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+
+    std::memset(m_header, 0, sizeof m_header);
+    std::memcpy(m_header, kMagic, sizeof kMagic);
+    Put16(m_header + 4, kVersion);
+    const std::string text = CutDescription(description);
+    std::memcpy(m_header + kDescriptionOffset, text.data(), text.size());
+    Put32(m_header + kImageCountOffset, static_cast<uint32_t>(imageCount));
+    Put32(m_header + kThumbSizeOffset, static_cast<uint32_t>(picSize));
+    Put32(m_header + kResultCountOffset, static_cast<uint32_t>(GetResultCount()));
+
+    CFile file;
+    if (!file.Open(path, CFile::Mode::CreateWrite))
+        return false;
+    try {
+        file.Write(m_header, sizeof m_header);
+        for (size_t i = 0; i < GetResultCount(); ++i)
+            GetResult(i)->SaveEntry(file);
+    } catch (const CFileException&) {
+        return false;  // what was written stays, as with every other writer
+    }
+    file.Close();
+    return true;
+}
+
+bool CReadResultList::LoadCollection(const std::string& path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::Mode::Read))
+        return false;
+    bool ok = false;
+    try {
+        ok = [&] {
+            if (!file.ReadExact(m_header, sizeof m_header) || std::memcmp(m_header, kMagic, sizeof kMagic) != 0 ||
+                Get16(m_header + 4) != kVersion)
+                return false;
+            m_header[kDescriptionOffset + kDescriptionSize - 1] = 0;
+            const int32_t count = static_cast<int32_t>(Get32(m_header + kResultCountOffset));
+            if (count <= 0)
+                return true;
+            if (static_cast<uint64_t>(count) > Remaining(file) / kMinResultEntry)
+                return false;
+            for (int32_t i = 0; i < count; ++i) {
+                auto result = std::make_unique<CReadResult>();
+                if (!result->LoadEntry(file))
+                    return false;
+                AddResult(std::move(result));
+            }
+            return true;
+        }();
+    } catch (const CFileException&) {
+        ok = false;
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok)
+        RemoveAll();
+    return ok;
+}
+
+bool PeekCollectionHeader(const std::string& path, uint8_t header[kCollectionHeaderSize])
+{
+    CFile file;
+    if (!file.Open(path, CFile::Mode::Read))
+        return false;
+    try {
+        if (!file.ReadExact(header, kCollectionHeaderSize) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+            return false;
+    } catch (const CFileException&) {
+        return false;
+    }
+    header[kDescriptionOffset + kDescriptionSize - 1] = 0;
+    return true;
+}
+
+std::string CutDescription(const std::string& text)
+{
+    constexpr size_t kMax = kDescriptionSize - 1;
+    // A description ends at its first zero byte in the file anyway.
+    size_t end = std::min(text.find('\0'), text.size());
+    if (end > kMax) {
+        end = kMax;
+        // Step back over continuation bytes so that no character is split.
+        while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80)
+            --end;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace quarn

@@ -1,0 +1,126 @@
+#include "reader/FileList.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
+namespace quarn {
+namespace {
+
+bool EndsWithNoCase(const std::string& s, const char* suffix)
+{
+    const size_t n = std::char_traits<char>::length(suffix);
+    if (s.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[s.size() - n + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+std::string Join(const std::string& folder, const char* name)
+{
+    // A root folder ("/") already ends with the separator.
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+class CEnumerator {
+public:
+    CEnumerator(const CFolderOptions& options, std::vector<std::string>& files) : m_options(options), m_files(files) {}
+
+    void Add(const std::string& folder)
+    {
+        // A folder entered once is never entered again, so a symbolic link
+        // back up the tree (or two links to one folder) cannot loop.
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return;
+        if (!m_visited.insert({st.st_dev, st.st_ino}).second)
+            return;
+
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return;
+        const size_t start = m_files.size();
+        std::vector<std::string> subFolders;
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            std::string full = Join(folder, name);
+            if (IsFolder(full, entry->d_type)) {
+                if (m_options.subFolder)
+                    subFolders.push_back(std::move(full));
+                continue;
+            }
+            if (m_options.ext && ((m_options.str && EndsWithNoCase(full, ".str")) ||
+                                  (m_options.mov && EndsWithNoCase(full, ".mov"))))
+                continue;
+            m_files.push_back(std::move(full));
+        }
+        ::closedir(dir);
+
+        // std::string compares its chars as unsigned bytes, shorter prefix first.
+        std::sort(m_files.begin() + static_cast<std::ptrdiff_t>(start), m_files.end());
+        std::sort(subFolders.begin(), subFolders.end());
+        for (const std::string& sub : subFolders)
+            Add(sub);
+    }
+
+private:
+    static bool IsFolder(const std::string& full, unsigned char type)
+    {
+        if (type == DT_DIR)
+            return true;
+        if (type != DT_LNK && type != DT_UNKNOWN)
+            return false;
+        // A link counts as what it points to; a broken link as a file, which
+        // the reader then reports as not found.
+        struct stat st {};
+        return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+    const CFolderOptions& m_options;
+    std::vector<std::string>& m_files;
+    std::set<FolderId> m_visited;
+};
+
+}  // namespace
+
+void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files)
+{
+    std::string start = folder;
+    while (start.size() > 1 && start.back() == '/')
+        start.pop_back();
+    CEnumerator(options, files).Add(start);
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        if (c == ' ') {
+            if (!piece.empty())
+                pieces.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.empty())
+        pieces.push_back(std::move(piece));
+    return pieces;
+}
+
+}  // namespace quarn

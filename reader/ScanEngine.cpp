@@ -1,0 +1,211 @@
+#include "reader/ScanEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "image/TimImage.h"
+#include "image/Writers.h"
+#include "platform/File.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quarn {
+namespace {
+
+constexpr size_t kMiB = 1024 * 1024;
+// Bytes at the end of a chunk that the next chunk tests again.
+constexpr size_t kOverlap = 8;
+
+// Every TIM header starts with the little-endian word 0x00000010; the word
+// test is a cheap filter in front of the full header test.
+inline bool IsIdWord(const uint8_t* p)
+{
+    return p[0] == 0x10 && p[1] == 0 && p[2] == 0 && p[3] == 0;
+}
+
+// Calls onCandidate(j) for each j in [0, limit), in increasing order, where
+// bytes j..j+3 are 10 00 00 00. The buffer must hold limit + 3 bytes or more. The
+// callback returns false to stop early; the function then returns false.
+template <typename F>
+bool ForEachIdWord(const uint8_t* buf, size_t limit, F&& onCandidate)
+{
+    size_t j = 0;
+#if defined(__SSE2__)
+    // Random data holds a 0x10 every 256 bytes and some files are full of
+    // them, so a plain byte search would stop far too often; testing all four
+    // bytes at once keeps false candidates to about one in four billion.
+    const __m128i id = _mm_set1_epi8(0x10);
+    const __m128i zero = _mm_setzero_si128();
+    auto maskAt = [&](size_t at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at + 2));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at + 3));
+        const __m128i rest = _mm_or_si128(_mm_or_si128(b, c), d);
+        return _mm_and_si128(_mm_cmpeq_epi8(a, id), _mm_cmpeq_epi8(rest, zero));
+    };
+    auto visit = [&](size_t base, unsigned bits) {
+        while (bits) {
+            const unsigned k = static_cast<unsigned>(__builtin_ctz(bits));
+            if (!onCandidate(base + k))
+                return false;
+            bits &= bits - 1;
+        }
+        return true;
+    };
+    for (; j + 64 <= limit; j += 64) {
+        const __m128i m0 = maskAt(j), m1 = maskAt(j + 16), m2 = maskAt(j + 32), m3 = maskAt(j + 48);
+        const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
+        if (_mm_movemask_epi8(any) == 0)
+            continue;
+        if (!visit(j, static_cast<unsigned>(_mm_movemask_epi8(m0))) ||
+            !visit(j + 16, static_cast<unsigned>(_mm_movemask_epi8(m1))) ||
+            !visit(j + 32, static_cast<unsigned>(_mm_movemask_epi8(m2))) ||
+            !visit(j + 48, static_cast<unsigned>(_mm_movemask_epi8(m3))))
+            return false;
+    }
+#endif
+    while (j < limit) {
+        const void* hit = std::memchr(buf + j, 0x10, limit - j);
+        if (!hit)
+            break;
+        j = static_cast<size_t>(static_cast<const uint8_t*>(hit) - buf);
+        if (IsIdWord(buf + j) && !onCandidate(j))
+            return false;
+        ++j;
+    }
+    return true;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DumpPath(const std::string& folder, int32_t number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d.tim", static_cast<int>(number));
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path + name;
+}
+
+}  // namespace
+
+int ClampReadMB(int readMB)
+{
+    return std::clamp(readMB, 1, 5);
+}
+
+bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOptions& options, IScanSink& sink)
+{
+    const size_t bufferSize = static_cast<size_t>(ClampReadMB(options.readMB)) * kMiB;
+    // The word test at the last offset of a chunk reads into the 8 bytes that
+    // the next chunk tests again, so it never leaves what was read.
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[bufferSize]);
+    CTimImage work;
+    bool aborted = false;
+
+    m_progress.fileCount.store(static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX)));
+
+    for (size_t i = 0; i < files.size() && !aborted; ++i) {
+        auto owned = std::make_unique<CReadResult>();
+        CReadResult* result = owned.get();
+        result->m_strPath = files[i];
+        result->m_strDisplayName = DisplayNameOf(files[i]);
+
+        // Both handles are opened before the result is shown, so that the
+        // window never sees its error code change.
+        CFile scan, parse;
+        int32_t cause = 0;
+        if (!scan.Open(files[i], CFile::Mode::Read, &cause) || !parse.Open(files[i], CFile::Mode::Read, &cause)) {
+            scan.Close();
+            result->m_nErrorCode = cause;
+            m_list.AddResult(std::move(owned));
+            continue;
+        }
+        m_list.AddResult(std::move(owned));
+
+        uint64_t length = 0;
+        try {
+            length = scan.GetLength();
+        } catch (const CFileException& e) {
+            sink.ReadFailed(*result, e.Cause());
+            scan.Close();
+            parse.Close();
+            continue;
+        }
+        m_progress.SetName(result->m_strDisplayName);
+        m_progress.length.store(length);
+        m_progress.position.store(0);
+        m_progress.fileIndex.store(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)));
+        sink.PostProgress(PROGRESS_FILE_BEGIN);
+
+        uint64_t chunkStart = 0;
+        int32_t number = 1;
+        try {
+            for (;;) {
+                if (m_abort.Wait(std::chrono::milliseconds(0))) {
+                    aborted = true;
+                    break;
+                }
+                scan.Seek(chunkStart);
+                const size_t n = scan.Read(buffer.get(), bufferSize);
+                if (n <= kOverlap)
+                    break;
+                const size_t limit = n - kOverlap;
+                ForEachIdWord(buffer.get(), limit, [&](size_t j) {
+                    const uint64_t offset = chunkStart + j;
+                    m_progress.position.store(offset, std::memory_order_relaxed);
+                    if (TestTimHeader(buffer.get() + j) == 0)
+                        return true;
+                    if (m_abort.Wait(std::chrono::milliseconds(0))) {
+                        aborted = true;
+                        return false;
+                    }
+                    parse.Seek(offset);
+                    if (!work.ReadFrom(parse)) {
+                        work.Clear();
+                        return true;
+                    }
+                    work.m_pResult = result;
+                    work.m_nOffset = static_cast<int64_t>(offset);
+                    work.m_nNumber = number;
+                    work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
+                    auto record = std::make_unique<CTimImage>();
+                    record->CopyFrom(work);
+                    if (!options.dumpFolder.empty() && IsDirectory(options.dumpFolder))
+                        WriteTimFile(DumpPath(options.dumpFolder, number), work);
+                    work.Clear();
+                    sink.AddImage(m_list, result, std::move(record));
+                    if (number < INT32_MAX)
+                        ++number;
+                    return true;
+                });
+                m_progress.position.store(chunkStart + limit, std::memory_order_relaxed);
+                if (aborted)
+                    break;
+                chunkStart += limit;
+            }
+        } catch (const CFileException& e) {
+            // A read or seek error ends this file only; what was found stays.
+            work.Clear();
+            sink.ReadFailed(*result, e.Cause());
+        }
+
+        scan.Close();
+        parse.Close();
+        m_progress.position.store(length);
+        sink.PostProgress(PROGRESS_FILE_END);
+    }
+    return !aborted;
+}
+
+}  // namespace quarn
