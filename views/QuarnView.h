@@ -87,7 +87,8 @@ private:
     void OnScrollAction(int action);
     void ShowSelection();
     bool IsCommandEnabled(unsigned id) const;
-    void DrawCell(QPainter& p, const CTimImage& image, const CCellRect& cell, int state) const;
+    void DrawCell(QPainter& p, const CTimImage& image, const CCellRect& cell, int state,
+                  const QColor& textColour) const;
 
     CQuarnDoc* m_doc;
     CGridLayout m_layout;
@@ -102,6 +103,7 @@ private:
     std::thread m_reader;
     std::atomic<bool> m_updatePending{false};
     bool m_restoreDrops = false;
+    unsigned m_generation = 0;  // counts reads, so that a late end of an old read is ignored
 };
 
 }  // namespace quarn

@@ -1,0 +1,712 @@
+#include "views/QuarnView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <qdrawutil.h>
+
+#include "document/CommandIds.h"
+#include "document/QuarnDoc.h"
+#include "image/ReadResult.h"
+#include "image/TimImage.h"
+#include "image/Writers.h"
+#include "platform/Thread.h"
+#include "res/Strings.h"
+#include "ui/DibImage.h"
+
+namespace quarn {
+namespace {
+
+// Keeps the wait cursor up for the lifetime of the object.
+class CWaitCursor {
+public:
+    CWaitCursor()
+    {
+        if (qApp != nullptr)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~CWaitCursor()
+    {
+        if (qApp != nullptr)
+            QApplication::restoreOverrideCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+// The frame and bars of the cells, in the system's colours.
+struct CCellColours {
+    QColor background;   // between and behind the cells
+    QColor text;
+    QColor selectedText;
+    QColor focusText;
+    QColor selectedFill;
+    QColor focusFill;
+    QColor shadow;
+    QColor highlight;
+};
+
+CCellColours ColoursFrom(const QPalette& pal)
+{
+    CCellColours c;
+    c.background = pal.color(QPalette::Dark);
+    c.text = pal.color(QPalette::ButtonText);
+    c.selectedText = pal.color(QPalette::ButtonText);
+    c.focusText = pal.color(QPalette::Active, QPalette::HighlightedText);
+    c.selectedFill = pal.color(QPalette::Mid);
+    c.focusFill = pal.color(QPalette::Active, QPalette::Highlight);
+    c.shadow = pal.color(QPalette::Dark);
+    c.highlight = pal.color(QPalette::Light);
+    return c;
+}
+
+// Top-left edges in one colour and bottom-right in the other, the way a
+// sunken frame is drawn; the rectangle includes its right and bottom edge.
+void Draw3dRect(QPainter& p, int x, int y, int cx, int cy, const QColor& topLeft, const QColor& bottomRight)
+{
+    p.fillRect(x, y, cx - 1, 1, topLeft);
+    p.fillRect(x, y, 1, cy - 1, topLeft);
+    p.fillRect(x + cx - 1, y, 1, cy, bottomRight);
+    p.fillRect(x, y + cy - 1, cx, 1, bottomRight);
+}
+
+// A single line, centred when it fits and left-aligned (and clipped) otherwise.
+void DrawCellText(QPainter& p, const QFontMetrics& fm, const QRect& rect, const QString& text)
+{
+    const int align = fm.horizontalAdvance(text) <= rect.width() ? Qt::AlignHCenter : Qt::AlignLeft;
+    p.drawText(rect, Qt::TextSingleLine | Qt::AlignVCenter | align, text);
+}
+
+// The letters of the logo, one string per row of a 10-row grid.
+struct CGlyph {
+    const char* rows[10];
+};
+
+constexpr CGlyph kLogoGlyphs[] = {
+    {{"..XXXX..", ".XX..XX.", "XX....XX", "XX....XX", "XX....XX", "XX....XX", "XX..X.XX", ".XX..XX.", "..XXXXX.",
+      "......XX"}},
+    {{".......", ".......", ".......", "XX...XX", "XX...XX", "XX...XX", "XX...XX", "XX...XX", "XX..XXX",
+      ".XXX.XX"}},
+    {{"......", "......", "......", ".XXXX.", "....XX", ".XXXXX", "XX..XX", "XX..XX", "XX.XXX", ".XX.XX"}},
+    {{"......", "......", "......", "XX.XX.", "XXX.XX", "XX....", "XX....", "XX....", "XX....", "XX...."}},
+    {{".......", ".......", ".......", "XX.XX..", "XXX.XX.", "XX...XX", "XX...XX", "XX...XX", "XX...XX",
+      "XX...XX"}},
+};
+
+constexpr int kLogoWidth = 135;
+constexpr int kLogoHeight = 12;
+
+}  // namespace
+
+CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_doc(doc)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    // The cells and the background cover every pixel; nothing needs erasing first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(1);
+    verticalScrollBar()->setRange(0, 0);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CQuarnView::OnScrollAction);
+
+    m_font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                        QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+    m_font.setPixelSize(12);
+    m_font.setWeight(QFont::Normal);
+    m_logo = MakeLogo();
+    for (int i = 0; i < 6; ++i)
+        m_depthBars[i] = MakeDepthBar(i);
+
+    m_doc->AddView(this);
+    // As the first update does: an empty grid with its bar disabled.
+    RecalcLayout();
+}
+
+CQuarnView::~CQuarnView()
+{
+    // Every view hears the stop, as when the window goes; the reader has
+    // ended and been joined before anything of this view is released.
+    m_doc->UpdateAllViews(HINT_STOP_READING);
+    if (m_reader.joinable())
+        m_reader.join();
+    m_doc->RemoveView(this);
+}
+
+bool CQuarnView::IsReading() const
+{
+    return m_reader.joinable() && !m_doc->m_idleEvent.IsSet();
+}
+
+// ---- hints -------------------------------------------------------------------
+
+void CQuarnView::OnUpdate(int hint)
+{
+    switch (hint) {
+    case HINT_CLEAR:
+        // The thumbnail size may have changed with the clear; the layout follows it.
+        RecalcLayout();
+        viewport()->update();
+        break;
+    case HINT_START_READING:
+        StartReading();
+        break;
+    case HINT_STOP_READING:
+        StopReading();
+        break;
+    case HINT_LAYOUT:
+        RecalcLayout();
+        break;
+    case HINT_COLLECTION:
+        RecalcLayout();
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+void CQuarnView::StartReading()
+{
+    // The previous reader set the idle event on its way out; collect it.
+    if (m_reader.joinable())
+        m_reader.join();
+
+    QWidget* frame = window();
+    m_restoreDrops = frame->acceptDrops();
+    frame->setAcceptDrops(false);
+    const unsigned generation = ++m_generation;
+
+    std::vector<std::string> files = m_doc->m_fileList;
+    CScanOptions options;
+    const uint32_t mb = m_doc->m_set.readMB;
+    options.readMB = ClampReadMB(mb > 1024 ? 1024 : static_cast<int>(mb));
+    options.thumbWidth = m_doc->m_nThumbWidth;
+    options.thumbHeight = m_doc->m_nThumbHeight;
+    options.dumpFolder = m_doc->m_set.dumpFolder;
+
+    auto body = [this, generation, files = std::move(files), options]() {
+        LowerCurrentThreadPriority();
+        try {
+            ScanFiles(files, options);
+        } catch (...) {
+            // An allocation that failed mid-scan ends the read like an abort;
+            // the idle event below must be set whatever happened.
+        }
+        // Nothing in the window touches the file list while a read runs.
+        m_doc->m_fileList.clear();
+        m_doc->m_idleEvent.Set();
+        emit ReadProgress(PROGRESS_DONE);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation]() {
+                if (generation == m_generation && m_restoreDrops)
+                    window()->setAcceptDrops(true);
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        m_reader = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        // No thread: the read is over before it began.
+        m_doc->m_fileList.clear();
+        m_doc->m_idleEvent.Set();
+        emit ReadProgress(PROGRESS_DONE);
+        if (m_restoreDrops)
+            frame->setAcceptDrops(true);
+    }
+}
+
+void CQuarnView::StopReading()
+{
+    CWaitCursor wait;
+    m_doc->m_abortEvent.Set();
+    // Only a reader sets the idle event; without one there is nothing to wait for.
+    if (m_reader.joinable()) {
+        m_doc->m_idleEvent.WaitForever();
+        m_reader.join();
+    }
+    m_doc->m_abortEvent.Reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// ---- the reader's side -----------------------------------------------------
+
+void CQuarnView::ScanFiles(const std::vector<std::string>& files, const CScanOptions& options)
+{
+    CScanEngine engine(m_doc->m_results, m_doc->m_progress, m_doc->m_abortEvent);
+    engine.ScanFiles(files, options, *this);
+}
+
+bool CQuarnView::WriteTim(const std::string& path, const CTimImage& image)
+{
+    return WriteTimFile(path, image);
+}
+
+void CQuarnView::AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record)
+{
+    list.AddImage(result, std::move(record));
+    // One update in flight is enough: it reads the count when it runs.
+    if (!m_updatePending.exchange(true))
+        QMetaObject::invokeMethod(this, &CQuarnView::OnImagesAdded, Qt::QueuedConnection);
+}
+
+void CQuarnView::PostProgress(int code)
+{
+    emit ReadProgress(code);
+}
+
+void CQuarnView::OnImagesAdded()
+{
+    // Cleared before counting, so that an image appended from now on posts again.
+    m_updatePending.store(false);
+    if (m_doc->m_set.scrollDraw != 0) {
+        UpdateScrollRange(false);
+        const size_t count = m_doc->m_results.GetImageCount();
+        if (count > 0)
+            m_page = m_layout.PageOf(count - 1);
+        SyncScrollPos(true);
+    } else {
+        UpdateScrollRange(true);
+    }
+    viewport()->update();
+    emit ImagesShown();
+}
+
+// ---- layout and scrolling --------------------------------------------------
+
+void CQuarnView::RecalcLayout()
+{
+    m_layout = CGridLayout::Compute(m_doc->m_nThumbWidth, viewport()->width(), viewport()->height());
+    UpdateScrollRange(true);
+    SyncScrollPos(true);
+}
+
+void CQuarnView::UpdateScrollRange(bool /*redraw*/)
+{
+    const size_t count = m_doc->m_results.GetImageCount();
+    m_pageCount = m_layout.PageCount(count);
+    QScrollBar* bar = verticalScrollBar();
+    const bool wanted = m_pageCount != 1;
+    if (wanted != m_barEnabled) {
+        bar->setEnabled(wanted);
+        m_barEnabled = wanted;
+    }
+    // A disabled bar keeps its old range.
+    if (m_barEnabled && bar->maximum() != m_pageCount - 1)
+        bar->setRange(0, m_pageCount - 1);
+    if (m_page > m_pageCount - 1)
+        m_page = m_pageCount - 1;
+}
+
+void CQuarnView::SyncScrollPos(bool /*redraw*/)
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->value() != m_page) {
+        const QSignalBlocker block(bar);  // the page is already where it should be
+        bar->setValue(m_page);
+    }
+}
+
+void CQuarnView::scrollContentsBy(int /*dx*/, int /*dy*/)
+{
+    // Dragging the thumb redraws as it goes.
+    m_page = std::clamp(verticalScrollBar()->value(), 0, m_pageCount - 1);
+    viewport()->update();
+}
+
+void CQuarnView::OnScrollAction(int action)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int last = m_pageCount - 1;
+    const int step = std::max(m_pageCount / 10, 1);
+    switch (action) {
+    case QAbstractSlider::SliderPageStepSub:
+        bar->setSliderPosition(std::max(m_page - step, 0));
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        bar->setSliderPosition(std::min(m_page + step, last));
+        break;
+    default:
+        // Lines are one page, and the thumb gives its own position.
+        break;
+    }
+}
+
+void CQuarnView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CQuarnView::wheelEvent(QWheelEvent* event)
+{
+    // One notch of the wheel is one page, like one step of the bar's arrows.
+    m_wheelDelta += event->angleDelta().y();
+    int pages = 0;
+    while (m_wheelDelta >= 120) {
+        m_wheelDelta -= 120;
+        --pages;
+    }
+    while (m_wheelDelta <= -120) {
+        m_wheelDelta += 120;
+        ++pages;
+    }
+    if (pages != 0) {
+        m_page = std::clamp(m_page + pages, 0, m_pageCount - 1);
+        SyncScrollPos(true);
+        viewport()->update();
+    }
+    event->accept();
+}
+
+// ---- selection and commands ------------------------------------------------
+
+void CQuarnView::SelectImage(int index)
+{
+    if (index == m_doc->m_nSelection)
+        return;
+    CWaitCursor wait;
+    m_doc->m_nSelection = index;
+    ShowSelection();
+    SyncScrollPos(true);
+    viewport()->update();
+    m_doc->m_nPalette = 0;
+    m_doc->UpdateAllViews(HINT_SELECTION);
+}
+
+void CQuarnView::ShowSelection()
+{
+    if (m_doc->m_nSelection != -1)
+        m_page = std::clamp(m_layout.PageOf(static_cast<size_t>(m_doc->m_nSelection)), 0, m_pageCount - 1);
+}
+
+bool CQuarnView::IsCommandEnabled(unsigned id) const
+{
+    const long long count = static_cast<long long>(m_doc->m_results.GetImageCount());
+    const long long sel = m_doc->m_nSelection;
+    const long long cols = m_layout.columns;
+    switch (id) {
+    case cmd::GridRight:
+        return sel != -1 && sel != count - 1;
+    case cmd::GridLeft:
+        return sel != -1 && sel != 0;
+    case cmd::GridUp:
+        return sel != -1 && sel - cols >= 0;
+    case cmd::GridDown:
+        return sel != -1 && sel + cols <= count - 1;
+    case cmd::GridHome:
+    case cmd::GridEnd:
+        return count != 0;
+    case cmd::GridPageUp:
+    case cmd::GridPageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CQuarnView::OnUpdateCommand(CCmdUI& cmd)
+{
+    switch (cmd.Id()) {
+    case cmd::GridRight:
+    case cmd::GridLeft:
+    case cmd::GridUp:
+    case cmd::GridDown:
+    case cmd::GridHome:
+    case cmd::GridEnd:
+        cmd.Enable(IsCommandEnabled(cmd.Id()));
+        return true;
+    case cmd::GridPageUp:
+    case cmd::GridPageDown:
+        // No rule of their own: the framework's default state stands.
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CQuarnView::OnCommand(unsigned id)
+{
+    if (id < cmd::GridRight || id > cmd::GridPageDown || id == cmd::ScrollDraw)
+        return false;
+    // The frame drops disabled commands; a key that reaches us directly is
+    // held to the same rules so that the selection never leaves the sequence.
+    if (!IsCommandEnabled(id))
+        return true;
+    const int sel = m_doc->m_nSelection;
+    const int count = static_cast<int>(std::min<size_t>(m_doc->m_results.GetImageCount(), INT_MAX));
+    switch (id) {
+    case cmd::GridRight:
+        SelectImage(sel + 1);
+        break;
+    case cmd::GridLeft:
+        SelectImage(sel - 1);
+        break;
+    case cmd::GridUp:
+        SelectImage(sel - m_layout.columns);
+        break;
+    case cmd::GridDown:
+        SelectImage(sel + m_layout.columns);
+        break;
+    case cmd::GridHome:
+        SelectImage(0);
+        break;
+    case cmd::GridEnd:
+        SelectImage(count - 1);
+        break;
+    case cmd::GridPageUp:
+    case cmd::GridPageDown:
+        // Page keys turn the page and leave the selection alone.
+        m_page = std::clamp(m_page + (id == cmd::GridPageUp ? -1 : 1), 0, m_pageCount - 1);
+        SyncScrollPos(true);
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CQuarnView::keyPressEvent(QKeyEvent* event)
+{
+    // The frame's accelerators normally take these keys first; without them
+    // (a view on its own) the grid still answers its keys.
+    unsigned id = 0;
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Right: id = cmd::GridRight; break;
+        case Qt::Key_Left: id = cmd::GridLeft; break;
+        case Qt::Key_Up: id = cmd::GridUp; break;
+        case Qt::Key_Down: id = cmd::GridDown; break;
+        case Qt::Key_PageUp: id = cmd::GridPageUp; break;
+        case Qt::Key_PageDown: id = cmd::GridPageDown; break;
+        default: break;
+        }
+    } else if (mods == Qt::ControlModifier) {
+        if (event->key() == Qt::Key_Home)
+            id = cmd::GridHome;
+        else if (event->key() == Qt::Key_End)
+            id = cmd::GridEnd;
+    }
+    if (id == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    OnCommand(id);
+    event->accept();
+}
+
+void CQuarnView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint pos = event->position().toPoint();
+        const size_t count = m_doc->m_results.GetImageCount();
+        const int k = m_layout.HitTest(m_page, count, pos.x(), pos.y());
+        if (k >= 0) {
+            const size_t index = m_layout.FirstVisible(m_page) + static_cast<size_t>(k);
+            if (index <= static_cast<size_t>(INT_MAX))
+                SelectImage(static_cast<int>(index));
+        }
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CQuarnView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CQuarnView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+// ---- drawing -------------------------------------------------------------
+
+int CQuarnView::DepthBarIndex(int depth, int clutRows)
+{
+    switch (depth) {
+    case 4: return clutRows >= 2 ? 1 : 0;
+    case 8: return clutRows >= 2 ? 3 : 2;
+    case 16: return 4;
+    case 24: return 5;
+    default: return -1;
+    }
+}
+
+QImage CQuarnView::MakeDepthBar(int index)
+{
+    struct Kind {
+        int ticks;
+        QRgb colour;
+        bool lamp;
+    };
+    static constexpr Kind kinds[6] = {
+        {4, qRgb(255, 0, 0), false},   {4, qRgb(255, 0, 0), true},    {8, qRgb(0, 255, 255), false},
+        {8, qRgb(0, 255, 255), true},  {16, qRgb(255, 255, 0), false}, {24, qRgb(0, 255, 0), false},
+    };
+    QImage bar(64, 5, QImage::Format_ARGB32);
+    bar.fill(Qt::transparent);  // the black ground lets the frame show through
+    if (index < 0 || index > 5)
+        return bar;
+    const Kind& kind = kinds[index];
+    for (int t = 0; t < 24; ++t) {
+        const QRgb c = t < kind.ticks ? kind.colour : qRgb(128, 128, 128);
+        for (int y = 1; y <= 3; ++y)
+            bar.setPixel(1 + 2 * t, y, c);
+    }
+    if (kind.lamp) {
+        const QRgb dark = qRgb(0, 128, 0);
+        const QRgb bright = qRgb(0, 255, 0);
+        for (int x = 59; x <= 61; ++x) {
+            bar.setPixel(x, 0, dark);
+            bar.setPixel(x, 4, dark);
+            for (int y = 1; y <= 3; ++y)
+                bar.setPixel(x, y, bright);
+        }
+        for (int y = 1; y <= 3; ++y) {
+            bar.setPixel(58, y, dark);
+            bar.setPixel(62, y, dark);
+        }
+    }
+    return bar;
+}
+
+QImage CQuarnView::MakeLogo()
+{
+    // Yellow letters on a transparent ground, each outlined in black by
+    // growing the letters one pixel in every direction. The name sits at the
+    // right, so that it lines up with the corner of the grid.
+    QImage logo(kLogoWidth, kLogoHeight, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    int width = 0;
+    for (const CGlyph& g : kLogoGlyphs)
+        width += static_cast<int>(std::strlen(g.rows[0])) + 2;
+    int x = kLogoWidth - 1 - width;
+    std::vector<std::pair<int, int>> ink;
+    for (const CGlyph& g : kLogoGlyphs) {
+        const int w = static_cast<int>(std::strlen(g.rows[0]));
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < w; ++c)
+                if (g.rows[r][c] == 'X')
+                    ink.emplace_back(x + c, r + 1);
+        x += w + 2;
+    }
+    const QRgb black = qRgb(0, 0, 0);
+    for (auto [px, py] : ink)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (logo.rect().contains(px + dx, py + dy))
+                    logo.setPixel(px + dx, py + dy, black);
+    for (auto [px, py] : ink)
+        logo.setPixel(px, py, qRgb(255, 255, 0));
+    return logo;
+}
+
+void CQuarnView::DrawCell(QPainter& p, const CTimImage& image, const CCellRect& cell, int state,
+                          const QColor& textColour) const
+{
+    const QPalette& pal = palette();
+    const CCellColours colours = ColoursFrom(pal);
+    const int s = m_layout.thumbSize;
+    const int w = cell.right - cell.left;
+    const int h = cell.bottom - cell.top;
+
+    // A push button from (1, 1) to the cell's edge; the gap shows the ground.
+    const QBrush face = pal.button();
+    qDrawWinButton(&p, cell.left + 1, cell.top + 1, w - 1, h - 1, pal, false, &face);
+
+    if (state > 0) {
+        p.fillRect(cell.left + 4, cell.top + 4, w - 8, h - 8, state == 2 ? colours.focusFill : colours.selectedFill);
+        QPen dots(textColour, 0);
+        dots.setDashPattern({1.0, 1.0});
+        p.setPen(dots);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cell.left + 3, cell.top + 3, w - 7, h - 7);
+    }
+
+    const int bar = DepthBarIndex(image.m_nDepth, image.m_nClutRows);
+    const int barX = cell.left + 5 + (s - 64) / 2;
+    Draw3dRect(p, barX - 1, cell.top + 4, 66, 7, colours.shadow, colours.highlight);
+    if (bar >= 0)
+        p.drawImage(barX, cell.top + 5, m_depthBars[bar]);
+
+    if (image.m_pBitmap && image.m_nThumbWidth > 0 && image.m_nThumbHeight > 0) {
+        const QRect box(cell.left + 5, cell.top + 12, s, s);
+        const QRect target(box.left() + image.m_nThumbLeft, box.top() + image.m_nThumbTop, image.m_nThumbWidth,
+                           image.m_nThumbHeight);
+        // A placement from a damaged collection may not stay inside its box.
+        const bool clip = !box.contains(target);
+        if (clip) {
+            p.save();
+            p.setClipRect(box);
+        }
+        DrawDib(p, target, image.m_pBitmap.get(), image.m_nBitmapSize,
+                QRect(0, 0, image.m_nThumbWidth, image.m_nThumbHeight));
+        if (clip)
+            p.restore();
+    }
+
+    p.setPen(textColour);
+    const QFontMetrics fm(m_font);
+    const QString name = image.m_pResult ? QString::fromStdString(image.m_pResult->m_strDisplayName) : QString();
+    DrawCellText(p, fm, QRect(cell.left + 5, cell.bottom - 28, w - 10, 12), name);
+    const QString number = QStringLiteral("No.") + QString::fromStdString(FormatNumber(image.m_nNumber));
+    DrawCellText(p, fm, QRect(cell.left + 5, cell.bottom - 16, w - 10, 12), number);
+}
+
+void CQuarnView::paintEvent(QPaintEvent* event)
+{
+    QPainter p(viewport());
+    const CCellColours colours = ColoursFrom(palette());
+    const QRect exposed = event->rect();
+    p.fillRect(exposed, colours.background);
+    p.drawImage(viewport()->width() - 145, viewport()->height() - 22, m_logo);
+    p.setFont(m_font);
+
+    const bool focused = hasFocus();
+    const int sel = m_doc->m_nSelection;
+    CReadResultList& list = m_doc->m_results;
+    // Held while the visible cells are drawn: the reader waits for it only
+    // to append, and nothing here waits for the reader.
+    const auto lock = list.Lock();
+    const size_t count = list.GetImageCount();
+    const int cells = m_layout.CellsToDraw(m_page, count);
+    const size_t first = m_layout.FirstVisible(m_page);
+    if (cells <= 0 || !list.SeekImage(list.m_gridIterator, first))
+        return;
+    for (int k = 0; k < cells; ++k) {
+        const CTimImage* image = list.GetNextImage(list.m_gridIterator);
+        if (image == nullptr)
+            break;
+        const CCellRect cell = m_layout.Cell(k);
+        if (!exposed.intersects(QRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top)))
+            continue;
+        int state = 0;
+        QColor text = colours.text;
+        if (sel >= 0 && first + static_cast<size_t>(k) == static_cast<size_t>(sel)) {
+            state = focused ? 2 : 1;
+            text = focused ? colours.focusText : colours.selectedText;
+        }
+        DrawCell(p, *image, cell, state, text);
+    }
+}
+
+}  // namespace quarn
