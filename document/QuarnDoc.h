@@ -14,6 +14,7 @@
 #include "image/TimImage.h"
 #include "platform/Event.h"
 #include "reader/ReadProgress.h"
+#include "reader/ScanEngine.h"
 
 namespace quarn {
 
@@ -63,6 +64,25 @@ public:
     void OnFileOpen();
     void OnOpenFolder();
     void OnHelp();
+    // The folder last chosen with Open Folder (from the Folder item list), or "".
+    std::string FolderPath() const;
+    // Where the help file is looked for: Quarn.hlp beside the program.
+    static std::string HelpFilePath();
+
+    // Size in bytes of an item list, its 2-byte terminator included; walks no
+    // further than bufferSize and gives 0 for a malformed list.
+    static size_t GetIdListSize(const uint8_t* list, size_t bufferSize);
+
+    // Export of the current image. False with m_strLastError set on failure.
+    bool WriteBitmap(const std::string& path);
+    bool WriteTim(const std::string& path);
+    // The name the save dialog offers: the source's display name without its
+    // extension, "_<number>", and "_<palette>" when the image has several CLUT rows.
+    std::string DefaultSaveName() const;
+
+    // What the reader needs from the settings (buffer size clamped, thumbnail
+    // box, dump folder).
+    CScanOptions ScanOptions() const;
 
     // Command routing.
     bool OnCommand(unsigned id) override;

@@ -1,0 +1,412 @@
+#include "document/QuarnDoc.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "reader/FileList.h"
+#include "res/Strings.h"
+
+namespace quarn {
+namespace {
+
+constexpr unsigned kStrHelpPath = 61225;     // "%s/Quarn.hlp"
+constexpr unsigned kStrHelpFailed = 61222;   // opening the help file failed + path
+
+// The wait cursor around a piece of work, when there is a window to show it in.
+class CWaitCursor {
+public:
+    explicit CWaitCursor(IDocumentUi* ui) : m_ui(ui)
+    {
+        if (m_ui)
+            m_ui->BeginWaitCursor();
+    }
+    ~CWaitCursor()
+    {
+        if (m_ui)
+            m_ui->EndWaitCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    IDocumentUi* m_ui;
+};
+
+bool IsGuiCommand(unsigned id)
+{
+    switch (id) {
+    case cmd::FileSave:
+    case cmd::EditCopy:
+    case cmd::Wallpaper:
+    case cmd::OpenCollection:
+    case cmd::SaveCollection:
+    case cmd::SlideShow:
+    case cmd::Options:
+    case cmd::Environment:
+    case cmd::BackColour:
+    case cmd::ReadResults:
+    case cmd::CountImages:
+    case cmd::SlideSettings:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+CQuarnDoc::CQuarnDoc()
+{
+    LoadSettings(m_set);
+    SetPicSize(static_cast<int>(m_set.picSize));
+}
+
+CQuarnDoc::~CQuarnDoc()
+{
+    SaveSettings(m_set);
+    ClearContents();
+}
+
+// --- state -----------------------------------------------------------------
+
+void CQuarnDoc::ClearContents()
+{
+    m_results.RemoveAll();
+    m_fileList.clear();
+    m_currentImage.Clear();
+    m_nSelection = -1;
+}
+
+void CQuarnDoc::Clear()
+{
+    ClearContents();
+    UpdateAllViews(HINT_CLEAR);
+}
+
+void CQuarnDoc::ClearUnlessAdding()
+{
+    if (m_set.picAdd == 0)
+        Clear();
+}
+
+void CQuarnDoc::BeginReading()
+{
+    UpdateAllViews(HINT_LAYOUT);
+    m_idleEvent.Reset();
+    UpdateAllViews(HINT_START_READING);
+}
+
+int CQuarnDoc::ThumbSizeFor(int picSize)
+{
+    switch (picSize) {
+    case 1: return 80;
+    case 2: return 96;
+    default: return 64;
+    }
+}
+
+void CQuarnDoc::SetPicSize(int picSize)
+{
+    if (picSize < 0 || picSize > 2)
+        picSize = 0;
+    m_set.picSize = static_cast<uint32_t>(picSize);
+    m_nThumbWidth = m_nThumbHeight = ThumbSizeFor(picSize);
+}
+
+int CQuarnDoc::ZoomIndex() const
+{
+    for (size_t i = 0; i < kZoomSteps.size(); ++i) {
+        if (kZoomSteps[i] == m_dZoom)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CScanOptions CQuarnDoc::ScanOptions() const
+{
+    CScanOptions options;
+    options.readMB = ClampReadMB(static_cast<int>(std::min<uint32_t>(m_set.readMB, 1024)));
+    options.thumbWidth = m_nThumbWidth;
+    options.thumbHeight = m_nThumbHeight;
+    options.dumpFolder = m_set.dumpFolder;
+    return options;
+}
+
+// --- filling the file list ---------------------------------------------------
+// The reader walks the file list while it runs, so nothing is appended unless
+// the document is idle.
+
+void CQuarnDoc::OpenCommandLine(const std::string& text)
+{
+    if (!IsIdle())
+        return;
+    for (std::string& piece : SplitCommandLine(text))
+        m_fileList.push_back(std::move(piece));
+    if (!m_fileList.empty())
+        BeginReading();
+}
+
+void CQuarnDoc::OpenArguments(const std::vector<std::string>& paths)
+{
+    if (!IsIdle())
+        return;
+    for (const std::string& path : paths) {
+        if (!path.empty())
+            m_fileList.push_back(path);
+    }
+    if (!m_fileList.empty())
+        BeginReading();
+}
+
+void CQuarnDoc::OpenDroppedFiles(const std::vector<std::string>& paths)
+{
+    const bool any = std::any_of(paths.begin(), paths.end(), [](const std::string& p) { return !p.empty(); });
+    if (!any || !IsIdle())
+        return;
+    ClearUnlessAdding();
+    for (const std::string& path : paths) {
+        if (!path.empty())
+            m_fileList.push_back(path);
+    }
+    BeginReading();
+}
+
+void CQuarnDoc::AddFolder(const std::string& folder)
+{
+    CFolderOptions options;
+    options.subFolder = m_set.subFolder != 0;
+    options.ext = m_set.ext != 0;
+    options.mov = m_set.mov != 0;
+    options.str = m_set.str != 0;
+    EnumerateFolder(folder, options, m_fileList);
+}
+
+void CQuarnDoc::OnFileOpen()
+{
+    if (!m_ui || !IsIdle())
+        return;
+    std::string path;
+    if (!m_ui->ChooseOpenFile(path) || path.empty())
+        return;
+    ClearUnlessAdding();
+    m_fileList.push_back(path);
+    BeginReading();
+}
+
+void CQuarnDoc::OnOpenFolder()
+{
+    if (!m_ui || !IsIdle())
+        return;
+    std::string folder = FolderPath();
+    CFolderPanelValues values;
+    values.subFolder = m_set.subFolder != 0;
+    values.ext = m_set.ext != 0;
+    values.mov = m_set.mov != 0;
+    values.str = m_set.str != 0;
+    m_browseOptions = values;
+    if (!m_ui->ChooseFolder(folder, m_browseOptions))
+        return;  // cancelled: every setting stays as it was
+
+    m_set.subFolder = m_browseOptions.subFolder ? 1 : 0;
+    m_set.ext = m_browseOptions.ext ? 1 : 0;
+    m_set.mov = m_browseOptions.mov ? 1 : 0;
+    m_set.str = m_browseOptions.str ? 1 : 0;
+    std::vector<uint8_t> list = MakeFolderItemList(folder);
+    if (!list.empty())
+        m_set.folder = std::move(list);
+    else
+        folder.clear();  // not an absolute path: nothing to enumerate
+    // One trailing separator goes; the root stays "/" so that its files are
+    // "/name", not "//name".
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    {
+        CWaitCursor wait(m_ui);
+        ClearUnlessAdding();
+        if (!folder.empty())
+            AddFolder(folder);
+    }
+    BeginReading();
+}
+
+std::string CQuarnDoc::FolderPath() const
+{
+    std::string path;
+    FolderFromItemList(m_set.folder, path);
+    return path;
+}
+
+size_t CQuarnDoc::GetIdListSize(const uint8_t* list, size_t bufferSize)
+{
+    return ItemListSize(list, bufferSize);
+}
+
+// --- help --------------------------------------------------------------------
+
+std::string CQuarnDoc::HelpFilePath()
+{
+    std::error_code ec;
+    std::string folder = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec)
+        folder.clear();
+    const size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        folder.resize(slash);
+    return FormatText(LoadStringText(kStrHelpPath), folder);
+}
+
+void CQuarnDoc::OnHelp()
+{
+    const std::string path = HelpFilePath();
+    // The desktop's opener is started detached and cannot tell us that the
+    // file is missing, so look first.
+    std::error_code ec;
+    const bool present = std::filesystem::is_regular_file(path, ec);
+    const bool opened = present && m_ui && m_ui->OpenWithDesktop(path);
+    if (!opened && m_ui)
+        m_ui->ShowMessage(FormatText(LoadStringText(kStrHelpFailed), path));
+}
+
+// --- commands ----------------------------------------------------------------
+
+bool CQuarnDoc::OnUpdateCommand(CCmdUI& ui)
+{
+    const unsigned id = ui.Id();
+    const bool idle = IsIdle();
+    const int rows = m_currentImage.m_nClutRows;
+    switch (id) {
+    case cmd::FileOpen:
+    case cmd::OpenFolder:
+    case cmd::OpenCollection:
+    case cmd::Options:
+    case cmd::BackColour:
+        ui.Enable(idle);
+        return true;
+    case cmd::SaveCollection:
+    case cmd::ReadResults:
+        ui.Enable(idle && m_results.GetResultCount() > 0);
+        return true;
+    case cmd::AbortReading:
+        ui.Enable(!idle);
+        return true;
+    case cmd::ClearImages:
+    case cmd::SlideShow:
+        ui.Enable(idle && !m_results.HasNoImages());
+        return true;
+    case cmd::FileSave:
+    case cmd::EditCopy:
+    case cmd::Wallpaper:
+        ui.Enable(HasCurrentBitmap());
+        return true;
+    case cmd::PrevPalette:
+        ui.Enable(HasCurrentBitmap() && rows >= 2 && m_nPalette > 0);
+        return true;
+    case cmd::NextPalette:
+        // "< rows" rather than "!= rows - 1": an index past the end must not
+        // move further out.
+        ui.Enable(HasCurrentBitmap() && rows >= 2 && m_nPalette + 1 < rows);
+        return true;
+    case cmd::Mask:
+        ui.SetCheck(m_set.mask != 0);
+        return true;
+    case cmd::ScrollDraw:
+        ui.SetCheck(m_set.scrollDraw != 0);
+        return true;
+    case cmd::ZoomIn:
+        ui.Enable(m_dZoom != kZoomSteps.back());
+        return true;
+    case cmd::ZoomOut:
+        ui.Enable(m_dZoom != kZoomSteps.front());
+        return true;
+    case cmd::CountImages:
+    case cmd::Environment:
+    case cmd::SlideSettings:
+    case cmd::HelpTopics:
+        return true;  // no rule of their own: always enabled
+    default:
+        if (id >= cmd::Zoom25 && id <= cmd::Zoom400) {
+            ui.SetCheck(ZoomIndex() == static_cast<int>(id - cmd::Zoom25));
+            return true;
+        }
+        return false;
+    }
+}
+
+bool CQuarnDoc::OnCommand(unsigned id)
+{
+    // A command whose rule says no does nothing, even when it arrives before
+    // the window has refreshed its enabled states.
+    CCmdUI state(id);
+    if (!OnUpdateCommand(state))
+        return false;
+    if (!state.IsEnabled())
+        return true;
+
+    if (IsGuiCommand(id)) {
+        if (id == cmd::BackColour)
+            m_nSheetPage = 0;
+        return m_ui ? m_ui->RunGuiCommand(id) : false;
+    }
+
+    switch (id) {
+    case cmd::FileOpen:
+        OnFileOpen();
+        return true;
+    case cmd::OpenFolder:
+        OnOpenFolder();
+        return true;
+    case cmd::AbortReading:
+        UpdateAllViews(HINT_STOP_READING);
+        return true;
+    case cmd::ClearImages:
+        Clear();
+        return true;
+    case cmd::PrevPalette: {
+        CWaitCursor wait(m_ui);
+        --m_nPalette;
+        UpdateAllViews(HINT_PALETTE);
+        return true;
+    }
+    case cmd::NextPalette: {
+        CWaitCursor wait(m_ui);
+        ++m_nPalette;
+        UpdateAllViews(HINT_PALETTE);
+        return true;
+    }
+    case cmd::Mask: {
+        m_set.mask = m_set.mask == 0 ? 1 : 0;
+        CWaitCursor wait(m_ui);
+        UpdateAllViews(HINT_MASK);
+        return true;
+    }
+    case cmd::ScrollDraw:
+        m_set.scrollDraw = m_set.scrollDraw == 0 ? 1 : 0;
+        return true;
+    case cmd::ZoomIn:
+    case cmd::ZoomOut: {
+        const int i = ZoomIndex();
+        const int next = id == cmd::ZoomIn ? i + 1 : i - 1;
+        if (i < 0 || next < 0 || next >= static_cast<int>(kZoomSteps.size()))
+            return true;
+        m_dZoom = kZoomSteps[static_cast<size_t>(next)];
+        CWaitCursor wait(m_ui);
+        UpdateAllViews(HINT_ZOOM);
+        return true;
+    }
+    case cmd::HelpTopics:
+        OnHelp();
+        return true;
+    default:
+        if (id >= cmd::Zoom25 && id <= cmd::Zoom400) {
+            // Sent even when the step is the zoom already.
+            m_dZoom = kZoomSteps[id - cmd::Zoom25];
+            CWaitCursor wait(m_ui);
+            UpdateAllViews(HINT_ZOOM);
+            return true;
+        }
+        return false;
+    }
+}
+
+}  // namespace quarn
