@@ -1,0 +1,357 @@
+#include "views/TimInfoView.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include "document/QuarnDoc.h"
+#include "platform/File.h"
+#include "res/Menus.h"
+#include "res/Strings.h"
+#include "views/TimImageWnd.h"
+
+namespace quarn {
+namespace {
+
+// String-table ids of the strip's labels and value formats.
+enum : unsigned {
+    kLabelFileName = 61240,
+    kLabelPosition = 61241,
+    kLabelSize = 61242,
+    kLabelColours = 61243,
+    kLabelPalettes = 61244,
+    kFormatPosition = 61245,
+    kFormatSize = 61246,
+    kFormatColours = 61247,
+    kFormatPalettes = 61248,
+};
+
+// Replaces each "%s" or "%d" with the next argument and "%%" with "%".
+std::string FormatArgs(const char* format, std::initializer_list<std::string> args)
+{
+    std::string out;
+    auto next = args.begin();
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
+            if (next != args.end())
+                out += *next++;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+QFont StripFont(bool bold)
+{
+    QFont font;
+    // The design's face first, then faces with the same metrics that Linux has.
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPA Pゴシック"), QStringLiteral("VL PGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPixelSize(13);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+// Cells of the strip: row and column of each of the five lines.
+constexpr int kRow[5] = {0, 1, 1, 2, 2};
+constexpr int kColumn[5] = {0, 0, 1, 0, 1};
+
+}  // namespace
+
+CTimInfoView::CTimInfoView(CQuarnDoc* doc, QWidget* parent)
+    : QWidget(parent), m_pDoc(doc), m_valueFont(StripFont(false)), m_labelFont(StripFont(true))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_pImageWnd = new CTimImageWnd(this);
+    m_pImageWnd->SetBackColour(&m_pDoc->m_set.infoBackColor);
+    PlacePane();
+    m_pDoc->AddView(this);
+    OnUpdate(HINT_CLEAR);
+}
+
+CTimInfoView::~CTimInfoView()
+{
+    m_pDoc->RemoveView(this);
+    m_pDoc->m_currentImage.Clear();
+}
+
+std::array<std::string, 5> CTimInfoView::LabelTexts()
+{
+    return {LoadStringText(kLabelFileName), LoadStringText(kLabelPosition), LoadStringText(kLabelSize),
+            LoadStringText(kLabelColours), LoadStringText(kLabelPalettes)};
+}
+
+std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, double zoom, int palette)
+{
+    std::array<std::string, 5> v;
+    if (!image.m_pResult)
+        return v;
+    v[0] = image.m_pResult->m_strPath;
+    v[1] = FormatArgs(LoadStringText(kFormatPosition), {FormatNumber(image.m_nOffset)});
+    v[2] = FormatArgs(LoadStringText(kFormatSize), {std::to_string(image.m_nWidth), std::to_string(image.m_nHeight),
+                                                    std::to_string(static_cast<int>(zoom * 100))});
+    const int depth = std::clamp<int>(image.m_nDepth, 0, 62);
+    v[3] = FormatArgs(LoadStringText(kFormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
+    if (image.m_nClutRows < 2)
+        v[4] = std::to_string(image.m_nClutRows);
+    else
+        v[4] = FormatArgs(LoadStringText(kFormatPalettes),
+                          {std::to_string(image.m_nClutRows), std::to_string(palette + 1)});
+    return v;
+}
+
+int CTimInfoView::LabelWidth() const
+{
+    const QFontMetrics metrics(m_labelFont);
+    int widest = 0;
+    for (const std::string& label : LabelTexts())
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(label)));
+    return widest;
+}
+
+void CTimInfoView::OnUpdate(int hint)
+{
+    CTimImage& image = m_pDoc->m_currentImage;
+    switch (hint) {
+    case HINT_CLEAR:
+        m_pImageWnd->ReleaseDisplayImage();
+        m_pImageWnd->SetupScrollBars(10, 10);
+        break;
+    case HINT_SELECTION:
+        LoadCurrentImage();
+        break;
+    case HINT_PALETTE:
+        // The palette commands keep the index within the rows; a stale index
+        // (say, from a record that changed under us) must still not show a
+        // row the image does not have.
+        if (image.m_pBitmap && m_pDoc->m_nPalette >= 0 && m_pDoc->m_nPalette < image.m_nClutRows)
+            image.SetPalette(m_pDoc->m_nPalette);
+        RebuildDisplay();
+        break;
+    case HINT_ZOOM:
+        m_pImageWnd->SetZoom(m_pDoc->m_dZoom);
+        m_pImageWnd->SetupScrollBars(m_pImageWnd->viewport()->width(), m_pImageWnd->viewport()->height());
+        m_pImageWnd->ResetScrollPositions();
+        break;
+    case HINT_MASK:
+        RebuildDisplay();
+        break;
+    default:
+        return;
+    }
+    update();
+}
+
+void CTimInfoView::RebuildDisplay()
+{
+    CTimImage& image = m_pDoc->m_currentImage;
+    const bool mask = m_pDoc->m_set.mask != 0;
+    if (mask)
+        image.MakeMask(m_pDoc->m_nPalette);
+    m_pImageWnd->BuildDisplayBitmap(image, mask);
+}
+
+void CTimInfoView::LoadCurrentImage()
+{
+    CTimImage& current = m_pDoc->m_currentImage;
+    current.Clear();
+
+    if (m_pDoc->m_nSelection >= 0) {
+        // Take what is needed from the grid record under the list's lock: the
+        // reader may be appending meanwhile.
+        std::string path;
+        CTimImage* record = nullptr;
+        CReadResult* result = nullptr;
+        int64_t offset = -1;
+        int32_t number = -1;
+        uint16_t width = 0, height = 0, clutRows = 0;
+        uint8_t depth = 0;
+        {
+            auto lock = m_pDoc->m_results.Lock();
+            CImageIterator& it = m_pDoc->m_results.m_viewIterator;
+            if (m_pDoc->m_results.SeekImage(it, static_cast<size_t>(m_pDoc->m_nSelection)))
+                record = m_pDoc->m_results.GetNextImage(it);
+            if (record && record->m_pResult) {
+                result = record->m_pResult;
+                path = result->m_strPath;
+                offset = record->m_nOffset;
+                number = record->m_nNumber;
+                width = record->m_nWidth;
+                height = record->m_nHeight;
+                depth = record->m_nDepth;
+                clutRows = record->m_nClutRows;
+            }
+        }
+        CFile file;
+        if (result && offset >= 0 && file.Open(path, CFile::Mode::Read)) {
+            bool ok = false;
+            try {
+                file.Seek(static_cast<uint64_t>(offset));
+                // A file rewritten since the scan may hold another image at the
+                // same place; only the image the grid shows is taken.
+                ok = current.ReadFrom(file) && current.m_nWidth == width && current.m_nHeight == height &&
+                     current.m_nDepth == depth && current.m_nClutRows == clutRows;
+            } catch (const std::exception&) {
+                // A read error ends like any other failed read: labels only.
+                ok = false;
+            }
+            if (ok) {
+                current.m_pResult = result;
+                current.m_nOffset = offset;
+                current.m_nNumber = number;
+            } else {
+                current.Clear();
+            }
+            file.Close();
+        }
+    }
+
+    const bool mask = m_pDoc->m_set.mask != 0;
+    if (mask)
+        current.MakeMask(m_pDoc->m_nPalette);
+    m_pImageWnd->SetZoom(m_pDoc->m_dZoom);
+    m_pImageWnd->BuildDisplayBitmap(current, mask);
+    m_pImageWnd->SetupScrollBars(m_pImageWnd->viewport()->width(), m_pImageWnd->viewport()->height());
+    m_pImageWnd->ResetScrollPositions();
+    update();
+}
+
+void CTimInfoView::PlacePane()
+{
+    m_pImageWnd->setGeometry(0, m_nStripHeight, width(), std::max(0, height() - m_nStripHeight));
+}
+
+void CTimInfoView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlacePane();
+}
+
+void CTimInfoView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect strip(0, 0, width(), m_nStripHeight);
+    const QPalette& pal = palette();
+    const bool focused = hasFocus();
+    if (focused) {
+        p.fillRect(strip, pal.color(QPalette::Highlight));
+        p.setPen(pal.color(QPalette::HighlightedText));
+    } else {
+        p.fillRect(strip, pal.color(QPalette::Button));
+        if (m_nStripHeight == kExpandedStrip && strip.width() > 1) {
+            // Raised edge: light top and left, shadow bottom and right.
+            p.setPen(pal.color(QPalette::Light));
+            p.drawLine(0, 0, strip.width() - 2, 0);
+            p.drawLine(0, 0, 0, strip.height() - 2);
+            p.setPen(pal.color(QPalette::Dark));
+            p.drawLine(strip.width() - 1, 0, strip.width() - 1, strip.height() - 1);
+            p.drawLine(0, strip.height() - 1, strip.width() - 1, strip.height() - 1);
+        }
+        p.setPen(pal.color(QPalette::ButtonText));
+    }
+    p.setClipRect(strip);
+
+    const int label = LabelWidth();
+    const int pitch = label + 200;
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const auto labels = LabelTexts();
+    p.setFont(m_labelFont);
+    for (int i = 0; i < 5; ++i) {
+        const QRect r(8 + kColumn[i] * pitch, 2 + 15 * kRow[i], label, 13);
+        p.drawText(r, flags, QString::fromStdString(labels[i]));
+    }
+    const CTimImage& image = m_pDoc->m_currentImage;
+    if (!image.m_pResult)
+        return;
+    const auto values = ValueTexts(image, m_pDoc->m_dZoom, m_pDoc->m_nPalette);
+    p.setFont(m_valueFont);
+    for (int i = 0; i < 5; ++i) {
+        const int left = 8 + label + kColumn[i] * pitch;
+        // The file name runs across the strip up to 2 pixels before its edge.
+        const int right = i == 0 ? width() - 2 : 8 + (kColumn[i] + 1) * pitch;
+        const QRect r(left, 2 + 15 * kRow[i], std::max(0, right - left), 13);
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        p.drawText(r, flags, QString::fromStdString(values[i]));
+        p.restore();
+    }
+}
+
+void CTimInfoView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && event->position().y() < m_nStripHeight) {
+        m_nStripHeight = m_nStripHeight == kExpandedStrip ? kCollapsedStrip : kExpandedStrip;
+        PlacePane();
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CTimInfoView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CTimInfoView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+QPoint CTimInfoView::ContextMenuPoint(const QPoint& global, bool fromKeyboard) const
+{
+    if (fromKeyboard)
+        return mapToGlobal(QPoint(5, 5));
+    return global;
+}
+
+void CTimInfoView::contextMenuEvent(QContextMenuEvent* event)
+{
+    ShowContextMenu(ContextMenuPoint(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard));
+    event->accept();
+}
+
+void CTimInfoView::keyPressEvent(QKeyEvent* event)
+{
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        ShowContextMenu(ContextMenuPoint(QPoint(), true));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QMenu* CTimInfoView::CreateContextMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QString::number(kContextMenuId));
+    // TODO: build from the menu table
+    return menu;
+}
+
+void CTimInfoView::ShowContextMenu(const QPoint& global)
+{
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(global);
+    emit ContextMenuShown(menu);
+}
+
+}  // namespace quarn

@@ -1,0 +1,77 @@
+// The lower pane: the information strip with the selected image's details,
+// and the image pane below it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <QFont>
+#include <QWidget>
+
+#include "document/DocView.h"
+
+class QMenu;
+
+namespace quarn {
+
+class CQuarnDoc;
+class CTimImage;
+class CTimImageWnd;
+
+class CTimInfoView : public QWidget, public IView, public CCmdTarget {
+    Q_OBJECT
+public:
+    static constexpr int kExpandedStrip = 51;
+    static constexpr int kCollapsedStrip = 3;
+    static constexpr int kContextMenuId = 102;
+
+    explicit CTimInfoView(CQuarnDoc* doc, QWidget* parent = nullptr);
+    ~CTimInfoView() override;
+
+    void OnUpdate(int hint) override;
+    // Reads the selected image again from its source file into the
+    // document's current image and shows it; an image that cannot be read
+    // leaves the current image empty.
+    void LoadCurrentImage();
+
+    CTimImageWnd* ImageWnd() const { return m_pImageWnd; }
+    int StripHeight() const { return m_nStripHeight; }
+
+    // The five value lines: file name, position, size and zoom, colours, palettes.
+    static std::array<std::string, 5> ValueTexts(const CTimImage& image, double zoom, int palette);
+    static std::array<std::string, 5> LabelTexts();
+    // Left edge of the value column: 8 plus the widest label in the label font.
+    int LabelWidth() const;
+
+    // Builds menu 102; its commands go through the frame's routing.
+    QMenu* CreateContextMenu();
+    // Where the menu opens for a request at a global point; a keyboard
+    // request opens it 5 pixels right of and below the view's corner.
+    QPoint ContextMenuPoint(const QPoint& global, bool fromKeyboard) const;
+
+signals:
+    // The menu just opened (it closes and deletes itself).
+    void ContextMenuShown(QMenu* menu);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void PlacePane();
+    void RebuildDisplay();
+    void ShowContextMenu(const QPoint& global);
+
+    CQuarnDoc* m_pDoc;
+    QFont m_valueFont;
+    QFont m_labelFont;
+    CTimImageWnd* m_pImageWnd = nullptr;
+    int m_nStripHeight = kExpandedStrip;
+};
+
+}  // namespace quarn
