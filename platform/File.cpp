@@ -69,6 +69,11 @@ bool CFile::Open(const std::string& path, Mode mode, int32_t* cause)
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             err = errno;
+            // A socket cannot be opened at all (ENXIO); it is refused like
+            // the other files that are not read.
+            struct stat st {};
+            if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+                err = EACCES;
         } else {
             struct stat st {};
             if (::fstat(fd, &st) != 0) {

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "image/Writers.h"
+#include "platform/File.h"
+#include "reader/ScanEngine.h"
+#include "tests/common/TimBuilder.h"
+
+namespace quarn {
+namespace {
+
+using test::BuildTim;
+using test::TempDir;
+using test::TimSpec;
+
+constexpr size_t kMiB = 1024 * 1024;
+
+class CRecordingSink : public IScanSink {
+public:
+    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
+    {
+        list.AddImage(result, std::move(record));
+        if (onImage)
+            onImage(*result);
+    }
+    void PostProgress(int code) override { codes.push_back(code); }
+    void ReadFailed(const CReadResult&, int32_t cause) override { failures.push_back(cause); }
+
+    std::vector<int> codes;
+    std::vector<int32_t> failures;
+    std::function<void(CReadResult&)> onImage;
+};
+
+struct CScanRun {
+    CReadResultList list;
+    CReadProgress progress;
+    CManualResetEvent abort{false};
+    CRecordingSink sink;
+
+    bool Scan(const std::vector<std::string>& files, CScanOptions options = {})
+    {
+        return CScanEngine(list, progress, abort).ScanFiles(files, options, sink);
+    }
+};
+
+CScanOptions Options(int readMB, const std::string& dumpFolder = {})
+{
+    CScanOptions options;
+    options.readMB = readMB;
+    options.dumpFolder = dumpFolder;
+    return options;
+}
+
+void Place(std::vector<uint8_t>& data, size_t at, const std::vector<uint8_t>& tim)
+{
+    if (data.size() < at + tim.size())
+        data.resize(at + tim.size());
+    std::copy(tim.begin(), tim.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// What testing every offset from 0 to length - 9 one by one gives: the
+// offsets at which a whole image reads, with its header values.
+struct CDirect {
+    int64_t offset;
+    CTimImage image;
+};
+std::vector<std::unique_ptr<CDirect>> ParseEveryOffset(const std::string& path, const std::vector<uint8_t>& data)
+{
+    std::vector<std::unique_ptr<CDirect>> found;
+    CFile file;
+    EXPECT_TRUE(file.Open(path, CFile::Mode::Read));
+    for (size_t j = 0; j + 8 < data.size(); ++j) {
+        if (!TestTimHeader(data.data() + j))
+            continue;
+        auto d = std::make_unique<CDirect>();
+        file.Seek(j);
+        if (!d->image.ReadFrom(file))
+            continue;
+        d->offset = static_cast<int64_t>(j);
+        d->image.MakeThumbnail(64, 64);
+        found.push_back(std::move(d));
+    }
+    return found;
+}
+
+// Images of every depth at odd offsets, one across the first 1 MiB chunk
+// end, one starting 4 bytes before it, one inside another's pixels, and
+// header-looking bytes that are no image, in a noisy filler.
+TEST(ScanEngine, ContainerMatchesADirectParseAtEveryOffset)
+{
+    std::mt19937 rng(7);
+    std::vector<uint8_t> data(2 * kMiB + 4321);
+    for (auto& b : data)
+        b = static_cast<uint8_t>(rng() % 7 == 0 ? 0x10 : rng());
+
+    TimSpec big{.depth = 16, .w = 64, .h = 40};
+    std::vector<uint8_t> outer = BuildTim(big);
+    // A 4-bit image hidden in the pixel data of the 16-bit one.
+    Place(outer, 8 + 12 + 101, BuildTim({.depth = 4, .clutColors = 16, .w = 2, .h = 3, .fill = 5}));
+    Place(data, 3, outer);
+    Place(data, 70001, BuildTim({.depth = 8, .clutColors = 256, .clutRows = 2, .w = 10, .h = 7}));
+    Place(data, 300007, BuildTim({.depth = 24, .w = 5, .h = 9}));
+    Place(data, 500001, BuildTim({.depth = 4, .clutColors = 8, .clutRows = 3, .w = 1, .h = 1}));
+    // Across the chunk boundary, and with its header in the first chunk's last 8 bytes.
+    Place(data, kMiB - 100, BuildTim({.depth = 24, .w = 300, .h = 2}));
+    Place(data, kMiB - 4, BuildTim({.depth = 16, .w = 3, .h = 2}));
+    // The second chunk starts at 1 MiB - 8; this one sits in its last bytes.
+    Place(data, 2 * kMiB - 16 - 30, BuildTim({.depth = 8, .clutColors = 1, .w = 1, .h = 1}));
+    // Refused candidates: bad flags, a CLUT too wide, a height past the limit.
+    Place(data, 900000, {0x10, 0, 0, 0, 0x18, 0, 0, 0});
+    Place(data, 900100, BuildTim({.depth = 4, .clutColors = 257, .w = 1, .h = 1}));
+    Place(data, 900900, BuildTim({.depth = 16, .w = 1, .h = 513}));
+    // An image cut off by the end of the file.
+    std::vector<uint8_t> tail = BuildTim({.depth = 16, .w = 8, .h = 8});
+    data.resize(data.size() - 50);
+    std::copy(tail.begin(), tail.begin() + 60, data.end() - 60);
+
+    TempDir dir;
+    const std::string path = dir.Write("container.bin", data);
+    const auto expected = ParseEveryOffset(path, data);
+    ASSERT_GE(expected.size(), 8u);
+
+    for (int readMB : {1, 2}) {
+        CScanRun run;
+        ASSERT_TRUE(run.Scan({path}, Options(readMB)));
+        ASSERT_EQ(run.list.GetResultCount(), 1u);
+        const CReadResult& result = *run.list.GetResult(0);
+        EXPECT_EQ(result.m_nErrorCode, 0);
+        ASSERT_EQ(result.m_images.size(), expected.size()) << "ReadMB " << readMB;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const CTimImage& got = *result.m_images[k];
+            const CTimImage& want = expected[k]->image;
+            SCOPED_TRACE(testing::Message() << "image " << k << " at " << expected[k]->offset);
+            EXPECT_EQ(got.m_nOffset, expected[k]->offset);
+            EXPECT_EQ(got.m_nNumber, static_cast<int32_t>(k + 1));
+            EXPECT_EQ(got.m_pResult, &result);
+            EXPECT_EQ(got.m_nDepth, want.m_nDepth);
+            EXPECT_EQ(got.m_nWidth, want.m_nWidth);
+            EXPECT_EQ(got.m_nHeight, want.m_nHeight);
+            EXPECT_EQ(got.m_nClutColors, want.m_nClutColors);
+            EXPECT_EQ(got.m_nClutRows, want.m_nClutRows);
+            EXPECT_EQ(got.m_nThumbWidth, want.m_nThumbWidth);
+            EXPECT_EQ(got.m_pPixel, nullptr);
+            ASSERT_EQ(got.m_nBitmapSize, want.m_nBitmapSize);
+            EXPECT_EQ(0, std::memcmp(got.m_pBitmap.get(), want.m_pBitmap.get(), want.m_nBitmapSize));
+        }
+        EXPECT_EQ(run.sink.codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END}));
+        EXPECT_EQ(run.progress.position.load(), data.size());
+        EXPECT_EQ(run.progress.length.load(), data.size());
+    }
+}
+
+TEST(ScanEngine, TinyFilesAreOpenedAndScannedAtNoOffset)
+{
+    TempDir dir;
+    const std::vector<uint8_t> header{0x10, 0, 0, 0, 2, 0, 0, 0};
+    for (const auto& bytes : {std::vector<uint8_t>{}, header, [&] {
+             auto v = header;  // 9 bytes: offset 0 is tested, the image is cut off
+             v.push_back(0);
+             return v;
+         }()}) {
+        CScanRun run;
+        ASSERT_TRUE(run.Scan({dir.Write("tiny", bytes)}));
+        EXPECT_EQ(run.list.GetResult(0)->m_nErrorCode, 0);
+        EXPECT_EQ(run.list.GetImageCount(), 0u);
+        EXPECT_EQ(run.sink.codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END}));
+    }
+}
+
+TEST(ScanEngine, NumbersRestartInEachFileAndOffsetsAreKept)
+{
+    TempDir dir;
+    std::vector<uint8_t> a(0x10000 + 100, 0);
+    Place(a, 0x800, BuildTim({.depth = 16, .w = 2, .h = 2}));
+    Place(a, 0x10000, BuildTim({.depth = 16, .w = 2, .h = 2}));
+    const std::string pa = dir.Write("a", a), pb = dir.Write("b", a);
+    CScanRun run;
+    ASSERT_TRUE(run.Scan({pa, pb}));
+    ASSERT_EQ(run.list.GetResultCount(), 2u);
+    for (size_t r = 0; r < 2; ++r) {
+        const auto& images = run.list.GetResult(r)->m_images;
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0]->m_nNumber, 1);
+        EXPECT_EQ(images[0]->m_nOffset, 0x800);
+        EXPECT_EQ(images[1]->m_nNumber, 2);
+        EXPECT_EQ(images[1]->m_nOffset, 0x10000);
+    }
+    EXPECT_EQ(run.list.GetResult(1)->m_strDisplayName, "b");
+    EXPECT_EQ(run.progress.fileCount.load(), 2);
+    EXPECT_EQ(run.progress.fileIndex.load(), 1);
+}
+
+// Nothing here may block or be read: each gets its cause and no records,
+// and only the readable file posts progress.
+TEST(ScanEngine, FilesThatCannotBeReadKeepTheirCause)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sock = dir.File("sock");
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+    const bool haveSocket = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    std::filesystem::create_directory(dir.File("folder"));
+    const std::string good = dir.Write("good", BuildTim({.depth = 16, .w = 1, .h = 1}));
+
+    std::vector<std::string> files{dir.File("missing"), fifo, "/dev/null", dir.File("folder"), good};
+    std::vector<int32_t> causes{CFileException::fileNotFound, CFileException::accessDenied,
+                                CFileException::accessDenied, CFileException::accessDenied, 0};
+    if (haveSocket) {
+        files.insert(files.begin(), sock);
+        causes.insert(causes.begin(), CFileException::accessDenied);
+    }
+    CScanRun run;
+    ASSERT_TRUE(run.Scan(files));
+    ASSERT_EQ(run.list.GetResultCount(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(run.list.GetResult(i)->m_nErrorCode, causes[i]) << files[i];
+        EXPECT_EQ(run.list.GetResult(i)->m_strPath, files[i]);
+    }
+    EXPECT_EQ(run.list.GetImageCount(), 1u);
+    EXPECT_EQ(run.sink.codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END}));
+    if (fd >= 0)
+        close(fd);
+}
+
+TEST(ScanEngine, AbortEndsTheCurrentFileAndDropsTheRest)
+{
+    TempDir dir;
+    std::vector<uint8_t> data(3 * kMiB, 0);
+    Place(data, 10, BuildTim({.depth = 16, .w = 1, .h = 1}));
+    Place(data, 20, BuildTim({.depth = 16, .w = 1, .h = 1}));
+    Place(data, 2 * kMiB, BuildTim({.depth = 16, .w = 1, .h = 1}));
+    const std::string a = dir.Write("a", data), b = dir.Write("b", data);
+
+    // Set before the scan: the first chunk test sees it.
+    {
+        CScanRun run;
+        run.abort.Set();
+        EXPECT_FALSE(run.Scan({a, b}));
+        EXPECT_EQ(run.list.GetResultCount(), 1u);
+        EXPECT_EQ(run.list.GetImageCount(), 0u);
+        EXPECT_EQ(run.sink.codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END}));
+    }
+    // Set at the first image: the next hit sees it; the first image stays.
+    {
+        CScanRun run;
+        run.sink.onImage = [&](CReadResult&) { run.abort.Set(); };
+        EXPECT_FALSE(run.Scan({a, b}));
+        EXPECT_EQ(run.list.GetResultCount(), 1u);
+        EXPECT_EQ(run.list.GetImageCount(), 1u);
+        EXPECT_EQ(run.sink.codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END}));
+    }
+}
+
+TEST(ScanEngine, AFileThatShrinksWhileReadEndsCleanly)
+{
+    TempDir dir;
+    std::vector<uint8_t> data(3 * kMiB, 0);
+    Place(data, 100, BuildTim({.depth = 16, .w = 1, .h = 1}));
+    // Straddles the first chunk end, so its read through the second handle
+    // meets the cut.
+    Place(data, kMiB - 20, BuildTim({.depth = 16, .w = 64, .h = 1}));
+    Place(data, 2 * kMiB + 5, BuildTim({.depth = 16, .w = 1, .h = 1}));
+    const std::string path = dir.Write("shrinking", data);
+    const std::string next = dir.Write("next", BuildTim({.depth = 16, .w = 1, .h = 1}));
+
+    CScanRun run;
+    run.sink.onImage = [&](CReadResult& r) {
+        if (r.m_strPath == path) {
+            ASSERT_EQ(truncate(path.c_str(), kMiB), 0);
+        }
+    };
+    ASSERT_TRUE(run.Scan({path, next}));
+    ASSERT_EQ(run.list.GetResultCount(), 2u);
+    EXPECT_EQ(run.list.GetResult(0)->m_images.size(), 1u);
+    EXPECT_EQ(run.list.GetResult(0)->m_nErrorCode, 0);
+    EXPECT_EQ(run.list.GetResult(1)->m_images.size(), 1u);
+    EXPECT_EQ(run.sink.codes.size(), 4u);
+}
+
+TEST(ScanEngine, DumpFolderGetsEachImageOnlyWhenItExists)
+{
+    TempDir dir;
+    std::vector<uint8_t> data(4096, 0);
+    const auto first = BuildTim({.depth = 8, .clutColors = 4, .clutRows = 2, .w = 2, .h = 2});
+    const auto second = BuildTim({.depth = 16, .w = 3, .h = 1, .fill = 9});
+    Place(data, 7, first);
+    Place(data, 1000, second);
+    const std::string path = dir.Write("a", data);
+
+    const std::string dump = dir.File("dump");
+    std::filesystem::create_directory(dump);
+    CScanRun run;
+    ASSERT_TRUE(run.Scan({path}, Options(1, dump)));
+    EXPECT_EQ(run.list.GetImageCount(), 2u);
+    // The dump is the TIM writer's file: both frame-buffer positions 0.
+    auto firstAsWritten = first;
+    std::fill(firstAsWritten.begin() + 12, firstAsWritten.begin() + 16, 0);
+    EXPECT_EQ(test::ReadAll(dump + "/0001.tim"), firstAsWritten);
+    EXPECT_EQ(test::ReadAll(dump + "/0002.tim"), second);
+
+    CScanRun missing;
+    ASSERT_TRUE(missing.Scan({path}, Options(1, dir.File("absent"))));
+    EXPECT_EQ(missing.list.GetImageCount(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("absent")));
+}
+
+// Offsets past 4 GiB stay exact in memory. The file is sparse, so this
+// costs little disk but reads 4 GiB of holes.
+TEST(ScanEngine, OffsetsPastFourGiBAreExact)
+{
+    TempDir dir;
+    const std::string path = dir.File("huge");
+    const uint64_t at = (uint64_t(1) << 32) + 3;
+    const auto tim = BuildTim({.depth = 16, .w = 2, .h = 2});
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, tim.data(), tim.size(), static_cast<off_t>(at)), static_cast<ssize_t>(tim.size()));
+    close(fd);
+
+    CScanRun run;
+    ASSERT_TRUE(run.Scan({path}, Options(5)));
+    ASSERT_EQ(run.list.GetImageCount(), 1u);
+    EXPECT_EQ(run.list.GetResult(0)->m_images[0]->m_nOffset, static_cast<int64_t>(at));
+    EXPECT_EQ(run.progress.length.load(), at + tim.size());
+}
+
+TEST(ScanEngine, ClampReadMB)
+{
+    EXPECT_EQ(ClampReadMB(0), 1);
+    EXPECT_EQ(ClampReadMB(-3), 1);
+    EXPECT_EQ(ClampReadMB(3), 3);
+    EXPECT_EQ(ClampReadMB(1000), 5);
+}
+
+TEST(ScanEngine, RealContainersWhenPresent)
+{
+    const std::string fixtures = test::FixturesDir();
+    if (fixtures.empty())
+        GTEST_SKIP() << "fixtures folder absent";
+    const std::string base = fixtures + "/psn00bsdk/containers/";
+    CScanRun run;
+    ASSERT_TRUE(run.Scan({base + "examples_balls_balls", base + "examples_mdec_mdecimage_image.bin"}));
+    ASSERT_EQ(run.list.GetResult(0)->m_images.size(), 1u);
+    EXPECT_EQ(run.list.GetResult(0)->m_images[0]->m_nOffset, 0x3240);
+    EXPECT_EQ(run.list.GetResult(1)->m_images.size(), 0u);
+}
+
+}  // namespace
+}  // namespace quarn
