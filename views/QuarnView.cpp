@@ -7,7 +7,6 @@
 #include <system_error>
 #include <utility>
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -26,26 +25,12 @@
 #include "platform/Thread.h"
 #include "res/Strings.h"
 #include "ui/DibImage.h"
+#include "ui/Fonts.h"
+#include "ui/SysColors.h"
+#include "ui/WaitCursor.h"
 
 namespace quarn {
 namespace {
-
-// Keeps the wait cursor up for the lifetime of the object.
-class CWaitCursor {
-public:
-    CWaitCursor()
-    {
-        if (qApp != nullptr)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CWaitCursor()
-    {
-        if (qApp != nullptr)
-            QApplication::restoreOverrideCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 // The frame and bars of the cells, in the system's colours.
 struct CCellColours {
@@ -62,14 +47,15 @@ struct CCellColours {
 CCellColours ColoursFrom(const QPalette& pal)
 {
     CCellColours c;
-    c.background = pal.color(QPalette::Dark);
-    c.text = pal.color(QPalette::ButtonText);
-    c.selectedText = pal.color(QPalette::ButtonText);
-    c.focusText = pal.color(QPalette::Active, QPalette::HighlightedText);
-    c.selectedFill = pal.color(QPalette::Mid);
-    c.focusFill = pal.color(QPalette::Active, QPalette::Highlight);
-    c.shadow = pal.color(QPalette::Dark);
-    c.highlight = pal.color(QPalette::Light);
+    // The application workspace: darker than the buttons, lighter than their shadow.
+    c.background = pal.color(QPalette::Mid);
+    c.text = GetSysColor(SysColor::BtnText, pal);
+    c.selectedText = GetSysColor(SysColor::InactiveCaptionText, pal);
+    c.focusText = GetSysColor(SysColor::HighlightText, pal);
+    c.selectedFill = GetSysColor(SysColor::InactiveCaption, pal);
+    c.focusFill = GetSysColor(SysColor::Highlight, pal);
+    c.shadow = GetSysColor(SysColor::BtnShadow, pal);
+    c.highlight = GetSysColor(SysColor::BtnHighlight, pal);
     return c;
 }
 
@@ -123,10 +109,7 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(pa
     verticalScrollBar()->setRange(0, 0);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CQuarnView::OnScrollAction);
 
-    m_font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                        QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
-    m_font.setPixelSize(12);
-    m_font.setWeight(QFont::Normal);
+    m_font = GothicPixelFont(12);
     m_logo = MakeLogo();
     for (int i = 0; i < 6; ++i)
         m_depthBars[i] = MakeDepthBar(i);
@@ -599,7 +582,8 @@ QImage CQuarnView::MakeLogo()
     int width = 0;
     for (const CGlyph& g : kLogoGlyphs)
         width += static_cast<int>(std::strlen(g.rows[0])) + 2;
-    int x = kLogoWidth - 1 - width;
+    // The last letter's outline takes the rightmost column.
+    int x = kLogoWidth - 1 - (width - 2);
     std::vector<std::pair<int, int>> ink;
     for (const CGlyph& g : kLogoGlyphs) {
         const int w = static_cast<int>(std::strlen(g.rows[0]));
