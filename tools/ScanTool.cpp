@@ -1,0 +1,616 @@
+#include "tools/ScanTool.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <thread>
+
+#include "image/ReadResult.h"
+#include "image/TimImage.h"
+#include "image/Writers.h"
+#include "platform/File.h"
+#include "reader/FileList.h"
+#include "reader/ScanEngine.h"
+#include "res/Strings.h"
+#include "tools/Png.h"
+
+namespace quarn {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quarn-scan [options] PATH...\n"
+    "Scans files (and the files of folders) for PlayStation TIM images.\n"
+    "  -r                    also read the sub folders of a folder\n"
+    "  --skip-str            leave out .str files when reading a folder\n"
+    "  --skip-mov            leave out .mov files when reading a folder\n"
+    "  --buffer-mb N         read buffer in MiB, 1 to 5 (default 1)\n"
+    "  --pic-size 0|1|2      thumbnails of 64, 80 or 96 pixels (default 0)\n"
+    "  --json                JSON Lines on standard output\n"
+    "  --extract DIR         write every image found into DIR\n"
+    "    --format tim|bmp|png  (default tim)\n"
+    "    --palette all|N     palette to write, from 1 (default 1)\n"
+    "    --transparent       PNG: transparent pixels get alpha 0\n"
+    "  --collection FILE     write a collection file of everything read\n"
+    "    --description TEXT  its description (cut to 63 bytes)\n";
+
+// The system's limit on one file name, in bytes.
+constexpr size_t kMaxNameBytes = 255;
+// Room kept for "_N" palette suffixes, a collision suffix and the extension.
+constexpr size_t kNameReserve = 40;
+
+enum class Format { Tim, Bmp, Png };
+
+struct CToolOptions {
+    bool recurse = false, skipStr = false, skipMov = false, json = false, transparent = false;
+    int bufferMB = 1;
+    int picSize = 0;
+    std::optional<std::string> extractDir;
+    std::optional<Format> format;
+    std::optional<int> palette;  // from 1; 0 means all
+    std::optional<std::string> collection;
+    std::optional<std::string> description;
+    std::vector<std::string> paths;
+};
+
+class CUsageError {
+public:
+    explicit CUsageError(std::string text) : m_text(std::move(text)) {}
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+bool ParseInt(const std::string& text, int low, int high, int& value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+CToolOptions ParseOptions(const std::vector<std::string>& args)
+{
+    CToolOptions o;
+    bool optionsDone = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
+            o.paths.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsDone = true;
+            continue;
+        }
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+            }
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 >= args.size())
+                throw CUsageError(arg + " needs a value");
+            return args[++i];
+        };
+        auto flag = [&](bool& target) {
+            if (inlineValue)
+                throw CUsageError(arg + " takes no value");
+            target = true;
+        };
+        if (arg == "-r")
+            o.recurse = true;
+        else if (arg == "--skip-str")
+            flag(o.skipStr);
+        else if (arg == "--skip-mov")
+            flag(o.skipMov);
+        else if (arg == "--json")
+            flag(o.json);
+        else if (arg == "--transparent")
+            flag(o.transparent);
+        else if (arg == "--buffer-mb") {
+            if (!ParseInt(value(), 1, 5, o.bufferMB))
+                throw CUsageError("--buffer-mb takes a number from 1 to 5");
+        } else if (arg == "--pic-size") {
+            if (!ParseInt(value(), 0, 2, o.picSize))
+                throw CUsageError("--pic-size takes 0, 1 or 2");
+        } else if (arg == "--extract") {
+            o.extractDir = value();
+            if (o.extractDir->empty())
+                throw CUsageError("--extract needs a folder");
+        } else if (arg == "--format") {
+            const std::string v = value();
+            if (v == "tim")
+                o.format = Format::Tim;
+            else if (v == "bmp")
+                o.format = Format::Bmp;
+            else if (v == "png")
+                o.format = Format::Png;
+            else
+                throw CUsageError("--format takes tim, bmp or png");
+        } else if (arg == "--palette") {
+            const std::string v = value();
+            int n = 0;
+            if (v == "all")
+                o.palette = 0;
+            else if (ParseInt(v, 1, 256, n))
+                o.palette = n;
+            else
+                throw CUsageError("--palette takes all or a number from 1 to 256");
+        } else if (arg == "--collection") {
+            o.collection = value();
+            if (o.collection->empty())
+                throw CUsageError("--collection needs a file name");
+        } else if (arg == "--description") {
+            o.description = value();
+        } else if (arg == "-h" || arg == "--help") {
+            throw CUsageError("");
+        } else {
+            throw CUsageError("unknown option " + arg);
+        }
+    }
+    if (o.paths.empty())
+        throw CUsageError("no PATH given");
+    if (!o.extractDir && (o.format || o.palette || o.transparent))
+        throw CUsageError("--format, --palette and --transparent go with --extract");
+    if (o.transparent && o.format != Format::Png)
+        throw CUsageError("--transparent goes with --format png");
+    if (o.format == Format::Tim && o.palette)
+        throw CUsageError("a TIM file carries all its palettes; --palette goes with bmp or png");
+    if (o.description && !o.collection)
+        throw CUsageError("--description goes with --collection");
+    return o;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creates the folder and any missing parents.
+bool MakeFolders(const std::string& path)
+{
+    if (IsDirectory(path))
+        return true;
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!IsDirectory(part) && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    return IsDirectory(path);
+}
+
+// Length of the longest prefix of at most max bytes that ends on a UTF-8
+// character boundary.
+size_t Utf8Prefix(const std::string& s, size_t max)
+{
+    if (s.size() <= max)
+        return s.size();
+    size_t end = max;
+    while (end > 0 && (static_cast<uint8_t>(s[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
+int ThumbSizeFor(int picSize)
+{
+    return 64 + 16 * picSize;
+}
+
+const char* Extension(Format f)
+{
+    switch (f) {
+    case Format::Tim: return ".tim";
+    case Format::Bmp: return ".bmp";
+    case Format::Png: return ".png";
+    }
+    return "";
+}
+
+// Serialises what both threads write, and wipes the progress line first.
+class COutput {
+public:
+    COutput(std::ostream& out, std::ostream& err, bool progress) : m_out(out), m_err(err), m_progress(progress) {}
+
+    void Out(const std::string& line)
+    {
+        std::lock_guard lock(m_mutex);
+        WipeProgress();
+        m_out << line << '\n';
+        if (m_progress)
+            m_out.flush();
+    }
+    void Err(const std::string& line)
+    {
+        std::lock_guard lock(m_mutex);
+        WipeProgress();
+        m_err << "quarn-scan: " << line << '\n';
+        m_err.flush();
+    }
+    void Progress(const std::string& line)
+    {
+        if (!m_progress)
+            return;
+        std::lock_guard lock(m_mutex);
+        m_out.flush();
+        m_err << "\r\x1b[K" << line;
+        m_err.flush();
+        m_shown = true;
+    }
+    void EndProgress()
+    {
+        std::lock_guard lock(m_mutex);
+        WipeProgress();
+        m_out.flush();
+    }
+
+private:
+    void WipeProgress()
+    {
+        if (m_shown) {
+            m_err << "\r\x1b[K";
+            m_err.flush();
+            m_shown = false;
+        }
+    }
+    std::mutex m_mutex;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    bool m_progress;
+    bool m_shown = false;
+};
+
+// Writes every image found into the extract folder under the Save
+// command's name, never over a file written earlier in the same run.
+class CExtractor {
+public:
+    CExtractor(const CToolOptions& options, COutput& output)
+        : m_dir(*options.extractDir), m_format(options.format.value_or(Format::Tim)),
+          m_palette(options.palette.value_or(1)), m_transparent(options.transparent), m_output(output)
+    {
+        if (!m_dir.empty() && m_dir.back() != '/')
+            m_dir += '/';
+    }
+
+    // False when some file could not be written.
+    bool Extract(const CReadResult& result, const CTimImage& record)
+    {
+        if (m_sourcePath != result.m_strPath) {
+            m_source.Close();
+            m_sourcePath = result.m_strPath;
+            m_source.Open(m_sourcePath, CFile::Mode::Read);
+        }
+        CTimImage image;
+        bool read = false;
+        try {
+            if (m_source.IsOpen()) {
+                m_source.Seek(static_cast<uint64_t>(record.m_nOffset));
+                read = image.ReadFrom(m_source);
+            }
+        } catch (const CFileException&) {
+            read = false;
+        }
+        if (!read) {
+            m_output.Err(result.m_strPath + ": image at offset " + std::to_string(record.m_nOffset) +
+                         " could not be read again");
+            return false;
+        }
+        const bool paletted = image.m_nDepth <= 8;
+        const int rows = paletted ? image.m_nClutRows : 0;
+
+        if (m_format == Format::Tim)
+            return Write(image, DefaultImageName(result.m_strDisplayName, record.m_nNumber, rows, 0), 0);
+
+        std::vector<int> palettes;
+        if (!paletted || m_palette == 1)
+            palettes = {0};
+        else if (m_palette == 0)
+            for (int p = 0; p < rows; ++p)
+                palettes.push_back(p);
+        else if (m_palette <= rows)
+            palettes = {m_palette - 1};
+        else
+            ++m_missingPalette;
+        bool ok = true;
+        for (int p : palettes) {
+            if (paletted)
+                image.SetPalette(p);
+            ok = Write(image, DefaultImageName(result.m_strDisplayName, record.m_nNumber, rows, p), p) && ok;
+        }
+        return ok;
+    }
+
+    size_t MissingPalette() const { return m_missingPalette; }
+
+private:
+    bool Write(CTimImage& image, const std::string& base, int palette)
+    {
+        const std::string path = m_dir + UniqueName(base);
+        int32_t cause = 0;
+        bool ok = false;
+        switch (m_format) {
+        case Format::Tim: ok = WriteTimFile(path, image, &cause); break;
+        case Format::Bmp: ok = WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, &cause); break;
+        case Format::Png:
+            if (m_transparent)
+                image.MakeMask(palette);
+            ok = WritePngFile(path, image, m_transparent && image.m_nDepth != 24, &cause);
+            break;
+        }
+        if (!ok)
+            m_output.Err(cause ? path + ": " + GetReadErrorText(cause) : FormatText(LoadStringText(61204), path));
+        return ok;
+    }
+
+    std::string UniqueName(const std::string& base)
+    {
+        const char* ext = Extension(m_format);
+        std::string name = base + ext;
+        for (int n = 2; !m_used.insert(name).second; ++n)
+            name = base + "~" + std::to_string(n) + ext;
+        return name;
+    }
+
+    std::string m_dir;
+    Format m_format;
+    int m_palette;
+    bool m_transparent;
+    COutput& m_output;
+    std::set<std::string> m_used;
+    std::string m_sourcePath;
+    CFile m_source;
+    size_t m_missingPalette = 0;
+};
+
+std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CTimImage& r)
+{
+    char buf[256];
+    if (o.json) {
+        std::snprintf(buf, sizeof buf,
+                      ",\"offset\":%lld,\"number\":%d,\"depth\":%d,\"width\":%d,\"height\":%d,\"clut_colors\":%d,"
+                      "\"clut_rows\":%d,\"x\":%d,\"y\":%d,\"thumbnail\":[%d,%d,%d,%d]}",
+                      static_cast<long long>(r.m_nOffset), r.m_nNumber, r.m_nDepth, r.m_nWidth, r.m_nHeight,
+                      r.m_nClutColors, r.m_nClutRows, r.m_nX, r.m_nY, r.m_nThumbLeft, r.m_nThumbTop, r.m_nThumbWidth,
+                      r.m_nThumbHeight);
+        return "{\"type\":\"image\",\"file\":" + JsonString(result.m_strPath) + buf;
+    }
+    std::string palettes = r.m_nDepth <= 8 ? std::to_string(r.m_nClutColors) + "x" + std::to_string(r.m_nClutRows)
+                                           : "-";
+    std::snprintf(buf, sizeof buf, "  0x%010llx  %6d  %2d-bit  %4dx%-4d  %-8s  %5d %5d",
+                  static_cast<unsigned long long>(r.m_nOffset), r.m_nNumber, r.m_nDepth, r.m_nWidth, r.m_nHeight,
+                  palettes.c_str(), r.m_nX, r.m_nY);
+    return buf;
+}
+
+class CToolSink : public IScanSink {
+public:
+    CToolSink(const CToolOptions& options, COutput& output, CExtractor* extractor)
+        : m_options(options), m_output(output), m_extractor(extractor)
+    {
+    }
+
+    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
+    {
+        const CTimImage& r = *record;
+        if (!m_options.json && result->m_images.empty())
+            m_output.Out(result->m_strPath + "\n  offset        number  depth   size       palettes      x     y");
+        m_output.Out(ImageLine(m_options, *result, r));
+        if (m_extractor && !m_extractor->Extract(*result, r))
+            m_failed = true;
+        list.AddImage(result, std::move(record));
+        ++m_images;
+    }
+    void PostProgress(int) override {}
+    void ReadFailed(const CReadResult& result, int32_t cause) override { m_readErrors[&result] = cause; }
+
+    // The file line of a result, after its images.
+    void FileDone(const CReadResult& result)
+    {
+        int32_t error = result.m_nErrorCode;
+        if (error == 0) {
+            auto it = m_readErrors.find(&result);
+            if (it != m_readErrors.end())
+                error = it->second;
+        }
+        if (error != 0) {
+            m_failed = true;
+            m_output.Err(result.m_strPath + ": " + GetReadErrorText(error));
+        }
+        if (m_options.json) {
+            m_output.Out("{\"type\":\"file\",\"file\":" + JsonString(result.m_strPath) +
+                         ",\"display_name\":" + JsonString(result.m_strDisplayName) +
+                         ",\"error\":" + std::to_string(error) +
+                         ",\"images\":" + std::to_string(result.m_images.size()) + "}");
+        } else if (error == 0) {
+            if (result.m_images.empty())
+                m_output.Out(result.m_strPath + "\n  no images");
+            else
+                m_output.Out("  " + FormatNumber(static_cast<int64_t>(result.m_images.size())) + " image(s)");
+        }
+    }
+
+    bool Failed() const { return m_failed; }
+    size_t Images() const { return m_images.load(); }
+
+private:
+    const CToolOptions& m_options;
+    COutput& m_output;
+    CExtractor* m_extractor;
+    std::map<const CReadResult*, int32_t> m_readErrors;
+    bool m_failed = false;
+    std::atomic<size_t> m_images{0};
+};
+
+}  // namespace
+
+std::string DefaultImageName(const std::string& displayName, int32_t number, int clutRows, int paletteIndex)
+{
+    std::string base = displayName;
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        base.resize(dot);
+    base.resize(Utf8Prefix(base, kMaxNameBytes - kNameReserve));
+    base += "_" + std::to_string(number);
+    if (clutRows > 1)
+        base += "_" + std::to_string(paletteIndex + 1);
+    return base;
+}
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const uint8_t c = s[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            // A well-formed sequence passes whole; anything else is replaced.
+            size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+            bool ok = len > 0 && i + len <= n;
+            uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
+            for (size_t k = 1; ok && k < len; ++k) {
+                ok = (s[i + k] & 0xC0) == 0x80;
+                cp = (cp << 6) | (s[i + k] & 0x3F);
+            }
+            if (ok)
+                ok = !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+                     !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+            if (ok) {
+                out.append(text, i, len);
+                i += len;
+            } else {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress)
+{
+    CToolOptions options;
+    try {
+        options = ParseOptions(args);
+    } catch (const CUsageError& e) {
+        if (!e.Text().empty())
+            err << "quarn-scan: " << e.Text() << '\n';
+        err << kUsage;
+        return e.Text().empty() && !args.empty() ? kScanToolOk : kScanToolUsage;
+    }
+
+    COutput output(out, err, progress);
+    if (options.extractDir && !MakeFolders(*options.extractDir)) {
+        output.Err(FormatText(LoadStringText(61204), *options.extractDir));
+        return kScanToolFailed;
+    }
+
+    std::vector<std::string> files;
+    const CFolderOptions folderOptions{options.recurse, options.skipStr || options.skipMov, options.skipStr,
+                                       options.skipMov};
+    for (const std::string& path : options.paths) {
+        if (IsDirectory(path))
+            EnumerateFolder(path, folderOptions, files);
+        else
+            files.push_back(path);
+    }
+
+    std::optional<CExtractor> extractor;
+    if (options.extractDir)
+        extractor.emplace(options, output);
+    CToolSink sink(options, output, extractor ? &*extractor : nullptr);
+    CReadResultList list;
+    CReadProgress readProgress;
+    CManualResetEvent abort(false);
+    CScanOptions scanOptions;
+    scanOptions.readMB = options.bufferMB;
+    scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbSizeFor(options.picSize);
+
+    // One file at a time, so that each file's line follows its images; the
+    // thumbnails are dropped at once unless a collection keeps them.
+    std::mutex doneMutex;
+    std::condition_variable doneCv;
+    bool done = false;
+    std::atomic<size_t> fileIndex{0};
+    std::thread worker([&] {
+        CScanEngine engine(list, readProgress, abort);
+        for (size_t i = 0; i < files.size(); ++i) {
+            fileIndex.store(i);
+            engine.ScanFiles({files[i]}, scanOptions, sink);
+            auto lock = list.Lock();
+            CReadResult* result = list.GetResult(list.GetResultCount() - 1);
+            sink.FileDone(*result);
+            if (!options.collection)
+                for (auto& image : result->m_images) {
+                    image->m_pBitmap.reset();
+                    image->m_nBitmapSize = 0;
+                }
+        }
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneCv.notify_all();
+    });
+    {
+        std::unique_lock lock(doneMutex);
+        while (!doneCv.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; })) {
+            const uint64_t length = readProgress.length.load(), position = readProgress.position.load();
+            const int percent = length ? static_cast<int>(std::min<uint64_t>(100, position * 100 / length)) : 0;
+            output.Progress("[" + std::to_string(fileIndex.load() + 1) + "/" + std::to_string(files.size()) + "] " +
+                            readProgress.Name() + "  " + std::to_string(percent) + "%  " +
+                            FormatNumber(static_cast<int64_t>(sink.Images())) + " images");
+        }
+    }
+    worker.join();
+    output.EndProgress();
+
+    bool failed = sink.Failed();
+    if (extractor && extractor->MissingPalette())
+        output.Err(std::to_string(extractor->MissingPalette()) + " image(s) without palette " +
+                   std::to_string(*options.palette) + " not written");
+    if (options.collection &&
+        !list.SaveCollection(*options.collection, CutDescription(options.description.value_or("")), options.picSize)) {
+        output.Err(*options.collection + ": " + LoadStringText(61221));
+        failed = true;
+    }
+    return failed ? kScanToolFailed : kScanToolOk;
+}
+
+}  // namespace quarn
