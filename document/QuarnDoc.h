@@ -66,7 +66,7 @@ public:
     void OnHelp();
     // The folder last chosen with Open Folder (from the Folder item list), or "".
     std::string FolderPath() const;
-    // Where the help file is looked for: Quarn.hlp beside the program.
+    // Where the help file is looked for: beside the program (string 61225).
     static std::string HelpFilePath();
 
     // Size in bytes of an item list, its 2-byte terminator included; walks no
