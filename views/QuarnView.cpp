@@ -507,6 +507,7 @@ void CQuarnView::mousePressEvent(QMouseEvent* event)
         }
     }
     QAbstractScrollArea::mousePressEvent(event);
+    event->accept();
 }
 
 void CQuarnView::focusInEvent(QFocusEvent* event)

@@ -1,0 +1,477 @@
+// The grid view against a real document: scroll bar, keys, clicks, appends
+// from another thread, and reads run by its reader thread.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "document/CommandIds.h"
+#include "document/QuarnDoc.h"
+#include "image/ReadResult.h"
+#include "reader/ReadProgress.h"
+#include "tests/common/TimBuilder.h"
+#include "ui/SysColors.h"
+#include "views/QuarnView.h"
+
+using namespace quarn;
+using quarn::test::TempDir;
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "views_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs the event loop until the condition holds or five seconds pass.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class HintRecorder : public IView {
+public:
+    void OnUpdate(int hint) override { hints.push_back(hint); }
+    int Count(int hint) const { return static_cast<int>(std::count(hints.begin(), hints.end(), hint)); }
+    std::vector<int> hints;
+};
+
+class GridViewTest : public ::testing::Test {
+protected:
+    GridViewTest()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(store.File("")));
+        doc = std::make_unique<CQuarnDoc>();
+        doc->m_set.dumpFolder.clear();  // never write images anywhere from a test
+        doc->m_set.scrollDraw = 0;  // the page stays unless a test asks otherwise
+        doc->SetPicSize(0);
+        view = std::make_unique<CQuarnView>(doc.get());
+        doc->AddView(&recorder);
+    }
+    ~GridViewTest() override
+    {
+        doc->RemoveView(&recorder);
+        view.reset();
+        doc.reset();
+    }
+
+    // Sizes the view so that its client area (the viewport) is w x h.
+    void SetClient(int w, int h)
+    {
+        const int frame = 2 * view->frameWidth();
+        view->resize(w + frame + view->verticalScrollBar()->sizeHint().width(), h + frame);
+        view->show();
+        ASSERT_TRUE(WaitFor([&] { return view->viewport()->size() == QSize(w, h); }));
+        ASSERT_EQ(view->Layout().clientWidth, w);
+        ASSERT_EQ(view->Layout().clientHeight, h);
+    }
+
+    CReadResult* NewResult(const std::string& name)
+    {
+        auto r = std::make_unique<CReadResult>();
+        r->m_strPath = "/nowhere/" + name;
+        r->m_strDisplayName = name;
+        CReadResult* raw = r.get();
+        doc->m_results.AddResult(std::move(r));
+        return raw;
+    }
+
+    static std::unique_ptr<CTimImage> NewRecord(CReadResult* result, int number)
+    {
+        auto rec = std::make_unique<CTimImage>();
+        rec->m_nDepth = 4;
+        rec->m_nClutRows = 1;
+        rec->m_nNumber = number;
+        rec->m_pResult = result;
+        return rec;
+    }
+
+    // Appends through the view, as the reader does, and waits until it is shown.
+    void AddImages(int n)
+    {
+        CReadResult* r = NewResult("file" + std::to_string(doc->m_results.GetResultCount()));
+        for (int i = 0; i < n; ++i)
+            view->AddImage(doc->m_results, r, NewRecord(r, i + 1));
+        const size_t want = doc->m_results.GetImageCount();
+        ASSERT_TRUE(WaitFor([&] { return view->PageCount() == view->Layout().PageCount(want); }));
+        QCoreApplication::processEvents();
+    }
+
+    bool Enabled(unsigned id)
+    {
+        CCmdUI ui(id);
+        EXPECT_TRUE(view->OnUpdateCommand(ui));
+        return ui.IsEnabled();
+    }
+
+    QScrollBar* Bar() const { return view->verticalScrollBar(); }
+
+    TempDir store;
+    std::unique_ptr<CQuarnDoc> doc;
+    std::unique_ptr<CQuarnView> view;
+    HintRecorder recorder;
+};
+
+TEST_F(GridViewTest, EmptyGridDisablesBarAndKeys)
+{
+    SetClient(740, 525);
+    EXPECT_EQ(view->PageCount(), 1);
+    EXPECT_EQ(view->PageIndex(), 0);
+    EXPECT_FALSE(Bar()->isEnabled());
+    for (unsigned id : {cmd::GridRight, cmd::GridLeft, cmd::GridUp, cmd::GridDown, cmd::GridHome, cmd::GridEnd})
+        EXPECT_FALSE(Enabled(id)) << id;
+    // Page keys have no rule of their own; the document's command is not ours.
+    CCmdUI page(cmd::GridPageDown);
+    EXPECT_TRUE(view->OnUpdateCommand(page));
+    EXPECT_FALSE(page.EnableWasSet());
+    CCmdUI scroll(cmd::ScrollDraw);
+    EXPECT_FALSE(view->OnUpdateCommand(scroll));
+    EXPECT_FALSE(view->OnCommand(cmd::ScrollDraw));
+    EXPECT_FALSE(view->OnCommand(cmd::OpenFolder));
+    // A disabled command does nothing even when it reaches the view.
+    EXPECT_TRUE(view->OnCommand(cmd::GridEnd));
+    EXPECT_EQ(doc->m_nSelection, -1);
+    EXPECT_EQ(recorder.Count(HINT_SELECTION), 0);
+}
+
+TEST_F(GridViewTest, ScrollBarFollowsThePageCount)
+{
+    SetClient(740, 525);  // 50 a page
+    AddImages(50);
+    EXPECT_EQ(view->PageCount(), 1);
+    EXPECT_FALSE(Bar()->isEnabled());
+    AddImages(1);
+    EXPECT_EQ(view->PageCount(), 2);
+    EXPECT_TRUE(Bar()->isEnabled());
+    EXPECT_EQ(Bar()->minimum(), 0);
+    EXPECT_EQ(Bar()->maximum(), 1);
+    EXPECT_EQ(Bar()->pageStep(), 1);
+
+    doc->Clear();
+    EXPECT_EQ(view->PageCount(), 1);
+    EXPECT_EQ(view->PageIndex(), 0);
+    EXPECT_FALSE(Bar()->isEnabled());
+
+    // A larger client holds more a page: the layout follows the resize.
+    AddImages(60);
+    EXPECT_EQ(view->PageCount(), 2);
+    SetClient(740, 735);  // 70 a page
+    EXPECT_EQ(view->PageCount(), 1);
+    EXPECT_FALSE(Bar()->isEnabled());
+}
+
+TEST_F(GridViewTest, KeyEnableRules)
+{
+    SetClient(740, 525);  // 10 columns
+    AddImages(23);
+    struct { int sel; unsigned id; bool enabled; } cases[] = {
+        {-1, cmd::GridRight, false}, {-1, cmd::GridLeft, false}, {-1, cmd::GridUp, false},
+        {-1, cmd::GridDown, false},  {-1, cmd::GridHome, true},  {-1, cmd::GridEnd, true},
+        {0, cmd::GridLeft, false},   {0, cmd::GridRight, true},  {0, cmd::GridUp, false},
+        {0, cmd::GridDown, true},    {9, cmd::GridUp, false},    {10, cmd::GridUp, true},
+        {12, cmd::GridDown, true},   {13, cmd::GridDown, false}, {22, cmd::GridRight, false},
+        {22, cmd::GridLeft, true},   {22, cmd::GridDown, false}, {22, cmd::GridUp, true},
+    };
+    for (const auto& c : cases) {
+        doc->m_nSelection = c.sel;
+        EXPECT_EQ(Enabled(c.id), c.enabled) << "sel " << c.sel << " id " << c.id;
+    }
+}
+
+TEST_F(GridViewTest, KeysMoveTheSelectionAndItsPage)
+{
+    SetClient(740, 525);  // 50 a page, 10 columns
+    AddImages(120);
+    view->setFocus();
+
+    QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_nSelection, 0);
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_nSelection, 119);
+    EXPECT_EQ(view->PageIndex(), 2);
+    EXPECT_EQ(Bar()->value(), 2);
+    QTest::keyClick(view.get(), Qt::Key_Right);  // disabled on the last image
+    EXPECT_EQ(doc->m_nSelection, 119);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_EQ(doc->m_nSelection, 109);
+    view->SelectImage(49);
+    EXPECT_EQ(view->PageIndex(), 0);
+    QTest::keyClick(view.get(), Qt::Key_Right);  // in sequence order, onto the next page
+    EXPECT_EQ(doc->m_nSelection, 50);
+    EXPECT_EQ(view->PageIndex(), 1);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_EQ(doc->m_nSelection, 49);
+    EXPECT_EQ(view->PageIndex(), 0);
+
+    // Page keys turn the page and keep the selection.
+    QTest::keyClick(view.get(), Qt::Key_PageDown);
+    EXPECT_EQ(view->PageIndex(), 1);
+    QTest::keyClick(view.get(), Qt::Key_PageDown);
+    QTest::keyClick(view.get(), Qt::Key_PageDown);
+    EXPECT_EQ(view->PageIndex(), 2);
+    QTest::keyClick(view.get(), Qt::Key_PageUp);
+    EXPECT_EQ(view->PageIndex(), 1);
+    EXPECT_EQ(doc->m_nSelection, 49);
+}
+
+TEST_F(GridViewTest, SelectingNotifiesOnceAndResetsThePalette)
+{
+    SetClient(740, 525);
+    AddImages(5);
+    doc->m_nPalette = 3;
+    view->SelectImage(2);
+    EXPECT_EQ(doc->m_nSelection, 2);
+    EXPECT_EQ(doc->m_nPalette, 0);
+    EXPECT_EQ(recorder.Count(HINT_SELECTION), 1);
+
+    doc->m_nPalette = 4;
+    view->SelectImage(2);  // already selected: nothing at all
+    EXPECT_EQ(doc->m_nPalette, 4);
+    EXPECT_EQ(recorder.Count(HINT_SELECTION), 1);
+}
+
+TEST_F(GridViewTest, ClicksSelectTheCellUnderTheMouse)
+{
+    SetClient(750, 530);  // 50 a page and a partial sixth row
+    AddImages(75);
+    QWidget* vp = view->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(74 + 30, 105 + 50));
+    EXPECT_EQ(doc->m_nSelection, 11);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, 527));  // the partial row: next page's first
+    EXPECT_EQ(doc->m_nSelection, 50);
+    EXPECT_EQ(view->PageIndex(), 1);
+    // Page 1 shows 25 cells; a click below them changes nothing.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(6 * 74 + 5, 2 * 105 + 5));
+    EXPECT_EQ(doc->m_nSelection, 50);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(745, 10));  // right of the last column
+    EXPECT_EQ(doc->m_nSelection, 50);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(2 * 74 + 1, 1));
+    EXPECT_EQ(doc->m_nSelection, 52);
+}
+
+TEST_F(GridViewTest, ScrollBarStepsInPages)
+{
+    SetClient(74, 105);  // one image a page
+    AddImages(25);
+    ASSERT_EQ(view->PageCount(), 25);
+    struct { QAbstractSlider::SliderAction action; int page; } steps[] = {
+        {QAbstractSlider::SliderPageStepAdd, 2},    // a tenth of the pages
+        {QAbstractSlider::SliderSingleStepAdd, 3},  // one page
+        {QAbstractSlider::SliderPageStepSub, 1},
+        {QAbstractSlider::SliderPageStepSub, 0},    // not below the first
+        {QAbstractSlider::SliderSingleStepSub, 0},
+        {QAbstractSlider::SliderToMaximum, 24},
+        {QAbstractSlider::SliderPageStepAdd, 24},   // not past the last
+        {QAbstractSlider::SliderSingleStepAdd, 24},
+    };
+    for (const auto& s : steps) {
+        Bar()->triggerAction(s.action);
+        EXPECT_EQ(view->PageIndex(), s.page) << s.action;
+        EXPECT_EQ(Bar()->value(), s.page);
+    }
+    Bar()->setSliderPosition(7);  // dragging the thumb
+    EXPECT_EQ(view->PageIndex(), 7);
+    EXPECT_EQ(doc->m_nSelection, -1);
+}
+
+// Appends from another thread while the window paints, as a scan does.
+void AppendConcurrently(CQuarnView& view, CReadResultList& list, CReadResult* result, int n)
+{
+    std::thread reader([&] {
+        for (int i = 0; i < n; ++i) {
+            auto rec = std::make_unique<CTimImage>();
+            rec->m_nDepth = i % 2 ? 8 : 16;
+            rec->m_nNumber = i + 1;
+            rec->m_pResult = result;
+            view.AddImage(list, result, std::move(rec));
+        }
+    });
+    while (list.GetImageCount() < static_cast<size_t>(n)) {
+        view.viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    reader.join();
+}
+
+TEST_F(GridViewTest, ScrollDrawShowsTheNewestPage)
+{
+    SetClient(740, 525);
+    doc->m_set.scrollDraw = 1;
+    AppendConcurrently(*view, doc->m_results, NewResult("a"), 400);
+    ASSERT_TRUE(WaitFor([&] { return view->PageCount() == 8; }));
+    EXPECT_EQ(view->PageIndex(), 7);
+    EXPECT_EQ(Bar()->value(), 7);
+}
+
+TEST_F(GridViewTest, WithoutScrollDrawThePageStays)
+{
+    SetClient(740, 525);
+    doc->m_set.scrollDraw = 0;
+    AddImages(60);
+    Bar()->setSliderPosition(1);
+    AppendConcurrently(*view, doc->m_results, NewResult("b"), 340);
+    ASSERT_TRUE(WaitFor([&] { return view->PageCount() == 8; }));
+    EXPECT_EQ(view->PageIndex(), 1);
+    EXPECT_EQ(Bar()->maximum(), 7);
+}
+
+TEST_F(GridViewTest, SelectionColoursFollowFocus)
+{
+    SetClient(740, 525);
+    AddImages(3);
+    view->SelectImage(1);
+    const QPoint inside(74 + 30, 60);  // in the thumbnail box of cell 1, which has no bitmap
+    const QPoint other(30, 60);
+    const QPalette pal = view->palette();
+
+    view->clearFocus();
+    QImage shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(inside), GetSysColor(SysColor::InactiveCaption, pal).rgb());
+    EXPECT_EQ(shot.pixel(other), GetSysColor(SysColor::BtnFace, pal).rgb());
+
+    view->activateWindow();
+    view->setFocus();
+    if (!WaitFor([&] { return view->hasFocus(); }, 2000))
+        GTEST_SKIP() << "the platform gives no focus";
+    shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(inside), GetSysColor(SysColor::Highlight, pal).rgb());
+}
+
+TEST_F(GridViewTest, EmptyGridShowsTheLogoInTheCorner)
+{
+    SetClient(400, 300);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QImage logo = CQuarnView::MakeLogo();
+    int yellow = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            if (logo.pixel(x, y) == qRgb(255, 255, 0)) {
+                ASSERT_EQ(shot.pixel(400 - 145 + x, 300 - 22 + y), qRgb(255, 255, 0));
+                ++yellow;
+            }
+    EXPECT_GT(yellow, 0);
+    EXPECT_EQ(shot.pixel(5, 5), view->palette().color(QPalette::Mid).rgb());
+}
+
+// --- reading through the view's reader thread ---------------------------
+
+class GridReadTest : public GridViewTest {
+protected:
+    GridReadTest()
+    {
+        QObject::connect(view.get(), &CQuarnView::ReadProgress, view.get(), [this](int code) { codes.push_back(code); });
+    }
+    bool WaitDone()
+    {
+        return WaitFor([&] { return std::count(codes.begin(), codes.end(), int(PROGRESS_DONE)) > 0; }, 20000);
+    }
+    std::vector<int> codes;
+    TempDir files;
+};
+
+TEST_F(GridReadTest, ReadsFilesReportsProgressAndRestoresDrops)
+{
+    SetClient(740, 525);
+    view->setAcceptDrops(true);
+    test::TimSpec spec;
+    const auto tim = test::BuildTim(spec);
+    std::vector<uint8_t> a(0x10000 + tim.size() + 16, 0xEE);
+    std::copy(tim.begin(), tim.end(), a.begin() + 0x800);
+    std::copy(tim.begin(), tim.end(), a.begin() + 0x10000);
+    std::vector<uint8_t> c = tim;
+    c.resize(tim.size() + 64, 0);
+    doc->m_fileList = {files.Write("a.bin", a), files.File("missing.bin"), files.Write("c.tim", c)};
+
+    doc->BeginReading();
+    EXPECT_FALSE(view->acceptDrops());  // refused while reading
+    EXPECT_FALSE(doc->IsIdle());
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END, PROGRESS_FILE_BEGIN,
+                                       PROGRESS_FILE_END, PROGRESS_DONE}));
+    EXPECT_TRUE(doc->IsIdle());
+    EXPECT_TRUE(doc->m_fileList.empty());
+    ASSERT_TRUE(WaitFor([&] { return view->acceptDrops(); }));
+
+    ASSERT_EQ(doc->m_results.GetResultCount(), 3u);
+    EXPECT_EQ(doc->m_results.GetResult(1)->m_nErrorCode, 2);
+    ASSERT_EQ(doc->m_results.GetImageCount(), 3u);
+    EXPECT_EQ(doc->m_results.GetImage(0)->m_nNumber, 1);
+    EXPECT_EQ(doc->m_results.GetImage(1)->m_nNumber, 2);
+    EXPECT_EQ(doc->m_results.GetImage(2)->m_nNumber, 1);
+    EXPECT_EQ(doc->m_results.GetImage(1)->m_nOffset, 0x10000);
+    EXPECT_EQ(view->PageCount(), 1);
+
+    // A second read on the same view starts a new thread.
+    codes.clear();
+    doc->m_fileList = {files.File("c.tim")};
+    doc->BeginReading();
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(doc->m_results.GetImageCount(), 4u);
+}
+
+TEST_F(GridReadTest, EmptyFileListStillEnds)
+{
+    doc->BeginReading();
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(codes, std::vector<int>{PROGRESS_DONE});
+    EXPECT_TRUE(doc->IsIdle());
+}
+
+TEST_F(GridReadTest, AbortStopsTheReaderAndDoneStillArrives)
+{
+    doc->m_set.readMB = 1;
+    const std::vector<uint8_t> big(8u << 20, 0);
+    for (int i = 0; i < 6; ++i)
+        doc->m_fileList.push_back(files.Write("big" + std::to_string(i), big));
+    doc->BeginReading();
+    doc->UpdateAllViews(HINT_STOP_READING);  // what the abort command sends
+    EXPECT_TRUE(doc->IsIdle());
+    EXPECT_FALSE(doc->m_abortEvent.IsSet());
+    EXPECT_TRUE(doc->m_fileList.empty());
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), int(PROGRESS_DONE)), 1);
+    EXPECT_EQ(codes.size() % 2, 1u);  // every file begun was also ended
+}
+
+TEST_F(GridReadTest, ClosingDuringAReadStopsIt)
+{
+    doc->m_set.readMB = 1;
+    const std::vector<uint8_t> big(8u << 20, 0);
+    for (int i = 0; i < 6; ++i)
+        doc->m_fileList.push_back(files.Write("big" + std::to_string(i), big));
+    doc->BeginReading();
+    view.reset();
+    EXPECT_TRUE(doc->IsIdle());
+    EXPECT_FALSE(doc->m_abortEvent.IsSet());
+    EXPECT_TRUE(doc->m_fileList.empty());
+    EXPECT_EQ(recorder.Count(HINT_STOP_READING), 1);  // every view heard the stop
+    QCoreApplication::processEvents();  // whatever the reader posted is dropped with the view
+}
+
+}  // namespace
