@@ -9,6 +9,10 @@ namespace quarn {
 // The text for an id, or an empty string when the table has none.
 const char* LoadStringText(unsigned id);
 
+// A command's entry holds its status bar prompt, then after "\n" its tool tip.
+std::string CommandPrompt(unsigned id);
+std::string CommandToolTip(unsigned id);
+
 // Message text for a file-exception cause code (0 and unknown codes: read successfully).
 std::string GetReadErrorText(int32_t cause);
 

@@ -1,0 +1,37 @@
+// What the document asks of the window: dialogs, messages, the desktop's
+// opener, the wait cursor and the commands that live in the GUI.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "document/QuarnDoc.h"
+
+class QWidget;
+
+namespace quarn {
+
+class CWaitCursor;
+
+class CWindowDocumentUi : public IDocumentUi {
+public:
+    CWindowDocumentUi(CQuarnDoc& doc, QWidget* parent);
+    ~CWindowDocumentUi() override;
+
+    void SetParent(QWidget* parent) { m_parent = parent; }
+
+    bool ChooseOpenFile(std::string& path) override;
+    bool ChooseFolder(std::string& folder, CFolderPanelValues& values) override;
+    void ShowMessage(const std::string& text) override;
+    bool OpenWithDesktop(const std::string& path) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    bool RunGuiCommand(unsigned id) override;
+
+private:
+    CQuarnDoc& m_doc;
+    QWidget* m_parent;
+    std::vector<std::unique_ptr<CWaitCursor>> m_waits;
+};
+
+}  // namespace quarn

@@ -1,0 +1,342 @@
+#include "app/MainFrame.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/PrgStatusBar.h"
+#include "document/QuarnDoc.h"
+#include "document/RegistryKey.h"
+#include "res/Menus.h"
+#include "res/Strings.h"
+#include "res/Texts.h"
+#include "ui/CommandManager.h"
+#include "ui/PixelArt.h"
+#include "ui/WindowPlacement.h"
+#include "views/QuarnView.h"
+#include "views/TimInfoView.h"
+
+namespace quarn {
+namespace {
+
+QString FileCountText(int index, int count)
+{
+    QString text = QString::fromUtf8(res::kFileCountFormat);
+    const qsizetype first = text.indexOf(QLatin1String("%d"));
+    text.replace(first, 2, QString::number(index));
+    const qsizetype second = text.indexOf(QLatin1String("%d"), first);
+    text.replace(second, 2, QString::number(count));
+    return text;
+}
+
+bool Contains(const QWidget* ancestor, const QWidget* w)
+{
+    return ancestor && w && (ancestor == w || ancestor->isAncestorOf(w));
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CQuarnDoc* doc, CCmdTarget* app, QWidget* parent)
+    : QMainWindow(parent), m_doc(doc), m_app(app)
+{
+    setWindowTitle(QString::fromUtf8(LoadStringText(57344)));
+    setWindowIcon(AppIcon());
+    setAcceptDrops(true);
+
+    m_commands = new CCommandManager(this);
+    m_commands->BuildMenuBar(menuBar(), res::MainMenu());
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolbar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(res::kToolButtonWidth, res::kToolButtonHeight));
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_commands->BuildToolBar(m_toolBar, res::MainToolBar());
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+    m_commands->BindAccelerators(res::MainAccelerators());
+
+    m_statusBar = new CPrgStatusBar(this);
+    setStatusBar(m_statusBar);
+
+    CreateClient();
+
+    m_commands->SetRoute([this] { return std::vector<CCmdTarget*>{ActiveView(), m_doc, this, m_app}; });
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* now) { SetActiveView(now); });
+    m_commands->UpdateActions();
+    m_commands->SetIdleUpdates(true);
+}
+
+CMainFrame::~CMainFrame()
+{
+    SaveWindowState();
+    disconnect(m_focusConnection);
+    m_commands->SetIdleUpdates(false);
+    m_commands->SetRoute({});
+    m_progressTimer.stop();
+    m_activeView = nullptr;
+    m_grid = nullptr;
+    m_info = nullptr;
+    delete m_splitter;
+    m_splitter = nullptr;
+}
+
+void CMainFrame::CreateClient()
+{
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_grid = new CQuarnView(m_doc, m_splitter);
+    m_info = new CTimInfoView(m_doc, m_splitter);
+    m_splitter->addWidget(m_grid);
+    m_splitter->addWidget(m_info);
+    // The upper row keeps its height; the information view takes what the window gains or loses.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    setCentralWidget(m_splitter);
+    connect(m_grid, &CQuarnView::ReadProgress, this, &CMainFrame::OnReadProgress, Qt::QueuedConnection);
+    m_activeView = m_grid;
+
+    RestoreWindowState();
+}
+
+void CMainFrame::RestoreWindowState()
+{
+    {
+        CRegistryKey key;
+        key.Open(kConfigKey, CRegistryKey::modeOpen);
+        m_bWindowSave = key.QueryDWORD("WindowSave", 1);
+    }
+    // The default place: three quarters of the screen, as a new window gets on the desktop it was made for.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        const QSize size(avail.width() * 3 / 4, avail.height() * 3 / 4);
+        setGeometry(QRect(avail.topLeft() + QPoint((avail.width() - size.width()) / 2,
+                                                   (avail.height() - size.height()) / 2),
+                          size));
+    } else {
+        resize(800, 600);
+    }
+    int browseHeight = height() / 2;
+    if (m_bWindowSave) {
+        RestoreWindowPlacement(*this, kWindowKey);
+        browseHeight = height() / 2;
+        CRegistryKey key;
+        key.Open(kWindowKey, CRegistryKey::modeOpen);
+        const uint32_t stored = key.QueryDWORD("BrowseHeight", uint32_t(browseHeight));
+        // A height beyond any screen can only come from an edited store.
+        browseHeight = stored > (1u << 20) ? browseHeight : int(stored);
+    }
+    m_nBrowseHeight = browseHeight;
+    ApplyBrowseHeight();
+}
+
+void CMainFrame::ApplyBrowseHeight()
+{
+    const int total = std::max(m_splitter->height(), m_nBrowseHeight + 1);
+    m_splitter->setSizes({m_nBrowseHeight, std::max(0, total - m_nBrowseHeight)});
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_browseHeightApplied) {
+        m_browseHeightApplied = true;
+        ApplyBrowseHeight();
+    }
+}
+
+void CMainFrame::SaveWindowState()
+{
+    if (m_saved)
+        return;
+    m_saved = true;
+    {
+        CRegistryKey key;
+        key.Open(kConfigKey, CRegistryKey::modeCreate);
+        key.SetDWORD("WindowSave", m_bWindowSave);
+    }
+    if (!m_bWindowSave)
+        return;
+    SaveWindowPlacement(*this, kWindowKey);
+    const QList<int> sizes = m_splitter ? m_splitter->sizes() : QList<int>();
+    if (!sizes.isEmpty()) {
+        CRegistryKey key;
+        key.Open(kWindowKey, CRegistryKey::modeCreate);
+        key.SetDWORD("BrowseHeight", uint32_t(std::max(0, sizes.first())));
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    SaveWindowState();
+    QMainWindow::closeEvent(event);
+}
+
+CCmdTarget* CMainFrame::ActiveView() const
+{
+    if (m_activeView == m_grid)
+        return m_grid;
+    if (m_activeView == m_info)
+        return m_info;
+    return nullptr;
+}
+
+void CMainFrame::SetActiveView(QWidget* view)
+{
+    if (Contains(m_grid, view))
+        m_activeView = m_grid;
+    else if (Contains(m_info, view))
+        m_activeView = m_info;
+}
+
+void CMainFrame::SwitchPane(bool next)
+{
+    // With two panes, the next and the previous are the same one.
+    (void)next;
+    QWidget* target = m_activeView == m_grid ? static_cast<QWidget*>(m_info) : static_cast<QWidget*>(m_grid);
+    if (!target)
+        return;
+    SetActiveView(target);
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool CMainFrame::OnCommand(unsigned id)
+{
+    switch (id) {
+    case cmd::AppExit:
+        close();
+        return true;
+    case cmd::NextPane:
+    case cmd::PrevPane:
+        SwitchPane(id == cmd::NextPane);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI& cmd)
+{
+    switch (cmd.Id()) {
+    case cmd::AppExit:
+    case cmd::NextPane:
+    case cmd::PrevPane:
+        cmd.Enable(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- progress ----------------------------------------------------------------
+
+int CMainFrame::ProgressPercent() const
+{
+    if (!m_pProgress)
+        return 0;
+    const uint64_t length = m_pProgress->length.load();
+    const uint64_t position = m_pProgress->position.load();
+    // An empty file is wholly read the moment it begins.
+    if (length == 0)
+        return 100;
+    // Length and position may come from two moments; the bar never leaves its range.
+    const double percent = double(position) / double(length) * 100.0;
+    return int(std::clamp(percent, 0.0, 100.0));
+}
+
+void CMainFrame::OnReadProgress(int code)
+{
+    switch (code) {
+    case PROGRESS_FILE_BEGIN: {
+        m_statusBar->SetProgress(ProgressPercent());
+        m_statusBar->ShowProgress(true);
+        if (m_pProgress) {
+            m_statusBar->SetPaneText(2, QString::fromStdString(m_pProgress->Name()));
+            m_statusBar->SetPaneText(1, FileCountText(m_pProgress->fileIndex.load() + 1, m_pProgress->fileCount.load()));
+        }
+        m_progressTimer.start(kProgressPeriodMs, this);
+        break;
+    }
+    case PROGRESS_FILE_END:
+        m_statusBar->SetProgress(100);
+        m_statusBar->repaint();
+        break;
+    default:
+        m_statusBar->SetPaneText(2, QString());
+        m_statusBar->SetPaneText(1, QString());
+        m_statusBar->ShowProgress(false);
+        m_progressTimer.stop();
+        break;
+    }
+}
+
+void CMainFrame::PollProgress()
+{
+    // Compared with what the bar shows, so that a new file starting at the
+    // percentage where the last one was sampled still moves the bar.
+    const int percent = ProgressPercent();
+    if (percent != m_statusBar->Progress())
+        m_statusBar->SetProgress(percent);
+}
+
+void CMainFrame::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_progressTimer.timerId())
+        PollProgress();
+    QMainWindow::timerEvent(event);
+}
+
+// --- dropped files -----------------------------------------------------------
+
+bool CMainFrame::AcceptsDrop(const QMimeData* mime) const
+{
+    if (!m_doc->IsIdle() || !mime || !mime->hasUrls())
+        return false;
+    const QList<QUrl> urls = mime->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (AcceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (AcceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    // A read may have started since the drag entered.
+    if (!AcceptsDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+    }
+    event->acceptProposedAction();
+    m_doc->OpenDroppedFiles(paths);
+}
+
+}  // namespace quarn

@@ -1,0 +1,106 @@
+#include "app/QuarnApp.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include "app/DocumentUi.h"
+#include "app/MainFrame.h"
+#include "document/QuarnDoc.h"
+#include "platform/File.h"
+#include "res/Dialogs.h"
+#include "res/Strings.h"
+#include "ui/Fonts.h"
+#include "ui/MessageBox.h"
+#include "ui/PixelArt.h"
+
+namespace quarn {
+
+CQuarnApp::CQuarnApp()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Wendle"));
+    QCoreApplication::setApplicationName(QString::fromUtf8(LoadStringText(57344)));
+    QApplication::setWindowIcon(AppIcon());
+    QApplication::setFont(GothicFont(9));
+    // The interface is Japanese throughout, so the standard dialogs' own buttons are too.
+    m_translator = std::make_unique<QTranslator>();
+    if (m_translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_translator.get());
+}
+
+CQuarnApp::~CQuarnApp()
+{
+    m_frame.reset();
+    if (m_doc)
+        m_doc->SetUi(nullptr);
+    m_ui.reset();
+    m_doc.reset();
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+}
+
+std::string CQuarnApp::CheckStartArguments(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return {};
+    CFile file;
+    int32_t cause = 0;
+    if (file.Open(args.front(), CFile::Mode::Read, &cause))
+        return {};
+    return args.front() + "\n" + GetReadErrorText(cause == 0 ? CFileException::generic : cause);
+}
+
+bool CQuarnApp::InitInstance(const std::vector<std::string>& args)
+{
+    if (const std::string message = CheckStartArguments(args); !message.empty()) {
+        ShowMessageBox(nullptr, message);
+        return false;
+    }
+    m_doc = std::make_unique<CQuarnDoc>();
+    m_ui = std::make_unique<CWindowDocumentUi>(*m_doc, nullptr);
+    m_doc->SetUi(m_ui.get());
+    m_frame = std::make_unique<CMainFrame>(m_doc.get(), this);
+    m_ui->SetParent(m_frame.get());
+    m_frame->setWindowTitle(QString::fromUtf8(LoadStringText(57344)));
+    m_frame->show();
+    m_frame->SetProgressBlock(&m_doc->m_progress);
+    m_doc->OpenArguments(args);
+    return true;
+}
+
+int CQuarnApp::Run() { return QApplication::exec(); }
+
+bool CQuarnApp::OnCommand(unsigned id)
+{
+    if (id != cmd::AppAbout)
+        return false;
+    OnAppAbout();
+    return true;
+}
+
+bool CQuarnApp::OnUpdateCommand(CCmdUI& cmd)
+{
+    if (cmd.Id() != cmd::AppAbout)
+        return false;
+    cmd.Enable(true);
+    return true;
+}
+
+void CQuarnApp::OnAppAbout()
+{
+    // A plain version box until the animated one exists; its texts are the version dialog's.
+    const res::CDlgTemplate* tmpl = res::FindDialogTemplate(res::IDD_ABOUT);
+    QString version;
+    for (const res::CDlgControl& c : tmpl->controls) {
+        if (c.kind == res::CtlKind::StaticText)
+            version = QString::fromUtf8(c.text);
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(tmpl->caption), version, QMessageBox::Ok, m_frame.get());
+    box.setIconPixmap(AppIcon().pixmap(32, 32));
+    box.exec();
+}
+
+}  // namespace quarn

@@ -1,0 +1,11 @@
+// The Japanese Gothic face the design asks for, with metric-compatible stand-ins.
+#pragma once
+
+#include <QFont>
+
+namespace quarn {
+
+QFont GothicFont(int pointSize);
+QFont GothicPixelFont(int pixelHeight);
+
+}  // namespace quarn

@@ -1,0 +1,58 @@
+#include "ui/WindowPlacement.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include "document/RegistryKey.h"
+
+namespace quarn {
+namespace {
+
+constexpr const char* kNames[4] = {"Left", "Top", "Right", "Bottom"};
+
+}  // namespace
+
+bool SaveWindowPlacement(const QWidget& window, const std::string& keyPath)
+{
+    const QRect r = window.isVisible() ? window.normalGeometry() : window.geometry();
+    CRegistryKey key;
+    if (!key.Open(keyPath, CRegistryKey::modeCreate))
+        return false;
+    const int32_t values[4] = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    for (int i = 0; i < 4; ++i) {
+        if (!key.SetDWORD(kNames[i], static_cast<uint32_t>(values[i])))
+            return false;
+    }
+    return true;
+}
+
+void RestoreWindowPlacement(QWidget& window, const std::string& keyPath)
+{
+    CRegistryKey key;
+    const QRect current = window.geometry();
+    if (!key.Open(keyPath, CRegistryKey::modeOpen)) {
+        window.setGeometry(current.left(), current.top(), current.width(), current.height() + 1);
+        return;
+    }
+    int32_t v[4];
+    for (int i = 0; i < 4; ++i) {
+        // Only a missing value answers two different defaults differently.
+        const uint32_t a = key.QueryDWORD(kNames[i], 0);
+        if (a != key.QueryDWORD(kNames[i], 1)) {
+            window.setGeometry(current);
+            return;
+        }
+        v[i] = static_cast<int32_t>(a);
+    }
+    const int64_t width = int64_t(v[2]) - v[0];
+    const int64_t height = int64_t(v[3]) - v[1];
+    // An edited store could hold an empty or inverted rectangle: the window
+    // would vanish, so it keeps its own size at the stored place.
+    if (width <= 0 || height <= 0 || width > 1 << 20 || height > 1 << 20) {
+        window.move(v[0], v[1]);
+        return;
+    }
+    window.setGeometry(v[0], v[1], int(width), int(height));
+}
+
+}  // namespace quarn
