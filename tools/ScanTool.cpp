@@ -177,7 +177,7 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
         throw CUsageError("--format, --palette and --transparent go with --extract");
     if (o.transparent && o.format != Format::Png)
         throw CUsageError("--transparent goes with --format png");
-    if (o.format == Format::Tim && o.palette)
+    if (o.format.value_or(Format::Tim) == Format::Tim && o.palette)
         throw CUsageError("a TIM file carries all its palettes; --palette goes with bmp or png");
     if (o.description && !o.collection)
         throw CUsageError("--description goes with --collection");
