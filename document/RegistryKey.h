@@ -16,7 +16,12 @@ namespace quarn {
 //
 // Every failure is silent: a query that cannot read its value returns the
 // default, a setter that cannot write returns false. A value stored with
-// another type than asked for counts as missing.
+// another type than asked for counts as missing. The Linux store is a text
+// file that keeps numbers as decimal text, so there a number is any text of
+// decimal digits that fits in 32 bits; byte blocks and texts keep their types.
+//
+// Writes reach the store when the key is closed; a setter's true means the key
+// was open on a writable store.
 //
 // String and byte-block queries return the owned buffer, which the next
 // query, Open, Close or SetBuffer replaces: copy what you keep.
