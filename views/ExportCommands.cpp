@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,6 +16,8 @@
 #include "image/Writers.h"
 #include "res/Strings.h"
 #include "ui/DibImage.h"
+#include "ui/FileFilter.h"
+#include "ui/MessageBox.h"
 
 namespace quarn {
 namespace {
@@ -32,16 +33,16 @@ enum : unsigned {
 
 // The wait cursor for as long as the object lives, through the document's
 // window side when it has one.
-class CWaitCursor {
+class CBusy {
 public:
-    explicit CWaitCursor(CQuarnDoc& doc) : m_ui(doc.Ui())
+    explicit CBusy(CQuarnDoc& doc) : m_ui(doc.Ui())
     {
         if (m_ui)
             m_ui->BeginWaitCursor();
         else
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~CWaitCursor() { Restore(); }
+    ~CBusy() { Restore(); }
     void Restore()
     {
         if (m_done)
@@ -64,22 +65,7 @@ void ShowMessage(CQuarnDoc& doc, QWidget* parent, const std::string& text)
         doc.Ui()->ShowMessage(text);
         return;
     }
-    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
-                         QMessageBox::Ok);
-}
-
-// "desc|pattern|desc|pattern||" as name filters the dialog can parse.
-QStringList NameFilters(const char* filter)
-{
-    const QStringList parts = QString::fromUtf8(filter).split(u'|');
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        const QString pattern = QStringLiteral("(") + parts[i + 1] + QStringLiteral(")");
-        out << (parts[i].contains(pattern) ? parts[i] : parts[i] + QStringLiteral(" ") + pattern);
-    }
-    return out;
+    ShowMessageBox(parent, text);
 }
 
 // The extension the dialog adds to a bare name follows the filter chosen.
@@ -93,12 +79,24 @@ QString SuffixOfFilter(const QString& nameFilter)
     return end < 0 ? suffix : suffix.left(end);
 }
 
+// The chosen filter's place in the list. The dialog hides the patterns we
+// append, so the text it reports is the start of one of ours.
+qsizetype FilterIndex(const QFileDialog& dialog)
+{
+    const QString chosen = dialog.selectedNameFilter();
+    const QStringList filters = dialog.nameFilters();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" (")))
+            return i;
+    return -1;
+}
+
 void RunSave(CQuarnDoc& doc, QWidget* parent)
 {
     std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(doc, parent);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const qsizetype index = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
+    const qsizetype index = FilterIndex(*dialog);
     if (index >= 0)
         doc.m_set.lastFilter = static_cast<uint32_t>(index + 1);
     const std::string path = QDir::toNativeSeparators(dialog->selectedFiles().first()).toStdString();
@@ -107,7 +105,7 @@ void RunSave(CQuarnDoc& doc, QWidget* parent)
     std::string message;
     bool ok;
     {
-        CWaitCursor wait(doc);
+        CBusy wait(doc);
         ok = SaveCurrentImage(doc, path, message);
     }
     if (!ok)
@@ -120,7 +118,7 @@ void RunCopy(CQuarnDoc& doc)
     if (!clipboard)
         return;
     const CTimImage& image = doc.m_currentImage;
-    CWaitCursor wait(doc);
+    CBusy wait(doc);
     const QImage picture = DibToImage(image.m_pBitmap.get(), image.m_nBitmapSize);
     if (picture.isNull())
         return;
@@ -145,7 +143,7 @@ WallpaperSetter& Setter()
 
 void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
 {
-    CWaitCursor wait(doc);
+    CBusy wait(doc);
     const std::string path = WallpaperPath();
     bool ok = false;
     if (path.empty()) {
@@ -208,9 +206,10 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
 {
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFilters(LoadStringText(kSaveFilter));
+    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter));
     dialog->setNameFilters(filters);
     const uint32_t last = doc.m_set.lastFilter;
     const QString chosen = last >= 1 && last <= static_cast<uint32_t>(filters.size()) ? filters[last - 1] : filters.value(0);

@@ -8,16 +8,10 @@
 
 #include "document/Settings.h"
 #include "image/TimImage.h"
+#include "ui/SysColors.h"
 #include "views/MaskedImage.h"
 
 namespace quarn {
-
-QColor SettingColour(uint32_t value, const QPalette& palette)
-{
-    if (value & kSystemWindowColour)
-        return palette.color(QPalette::Base);
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 CTimImageWnd::CTimImageWnd(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -110,7 +104,7 @@ void CTimImageWnd::OnSliderAction(QScrollBar* bar, int action)
 
 QColor CTimImageWnd::BackgroundColour() const
 {
-    return SettingColour(m_pBackColour ? *m_pBackColour : kSystemWindowColour, palette());
+    return ColorFromSetting(m_pBackColour ? *m_pBackColour : kSystemWindowColour, palette());
 }
 
 void CTimImageWnd::paintEvent(QPaintEvent* event)

@@ -62,7 +62,4 @@ private:
     const uint32_t* m_pBackColour = nullptr;
 };
 
-// A colour setting (0x00BBGGRR, or bit 24 for the window colour) as a QColor.
-QColor SettingColour(uint32_t value, const QPalette& palette);
-
 }  // namespace quarn

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 
 #include "document/QuarnDoc.h"
 #include "platform/File.h"
-#include "res/Menus.h"
+#include "res/ImageMenu.h"
 #include "res/Strings.h"
+#include "ui/CommandManager.h"
+#include "ui/Fonts.h"
+#include "ui/SysColors.h"
 #include "views/TimImageWnd.h"
 
 namespace quarn {
@@ -53,14 +58,8 @@ std::string FormatArgs(const char* format, std::initializer_list<std::string> ar
 
 QFont StripFont(bool bold)
 {
-    QFont font;
-    // The design's face first, then faces with the same metrics that Linux has.
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPA Pゴシック"), QStringLiteral("VL PGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
-    font.setPixelSize(13);
+    QFont font = GothicPixelFont(13);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
@@ -245,22 +244,22 @@ void CTimInfoView::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect strip(0, 0, width(), m_nStripHeight);
     const QPalette& pal = palette();
-    const bool focused = hasFocus();
-    if (focused) {
-        p.fillRect(strip, pal.color(QPalette::Highlight));
-        p.setPen(pal.color(QPalette::HighlightedText));
+    // The strip tells which pane has the keyboard.
+    if (hasFocus()) {
+        p.fillRect(strip, GetSysColor(SysColor::Highlight, pal));
+        p.setPen(GetSysColor(SysColor::HighlightText, pal));
     } else {
-        p.fillRect(strip, pal.color(QPalette::Button));
+        p.fillRect(strip, GetSysColor(SysColor::BtnFace, pal));
         if (m_nStripHeight == kExpandedStrip && strip.width() > 1) {
             // Raised edge: light top and left, shadow bottom and right.
-            p.setPen(pal.color(QPalette::Light));
+            p.setPen(GetSysColor(SysColor::BtnHighlight, pal));
             p.drawLine(0, 0, strip.width() - 2, 0);
             p.drawLine(0, 0, 0, strip.height() - 2);
-            p.setPen(pal.color(QPalette::Dark));
+            p.setPen(GetSysColor(SysColor::BtnShadow, pal));
             p.drawLine(strip.width() - 1, 0, strip.width() - 1, strip.height() - 1);
             p.drawLine(0, strip.height() - 1, strip.width() - 1, strip.height() - 1);
         }
-        p.setPen(pal.color(QPalette::ButtonText));
+        p.setPen(GetSysColor(SysColor::BtnText, pal));
     }
     p.setClipRect(strip);
 
@@ -342,7 +341,47 @@ QMenu* CTimInfoView::CreateContextMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QString::number(kContextMenuId));
-    // TODO: build from the menu table
+    // The frame's routing when there is a frame; on its own the view passes
+    // the commands to the document, where every item of this menu lives.
+    CCommandManager* manager = window() ? window()->findChild<CCommandManager*>() : nullptr;
+    std::vector<QMenu*> open{menu};
+    for (const res::CMenuEntry& e : res::ImageContextMenu()) {
+        switch (e.kind) {
+        case res::MenuKind::Popup:
+            open.push_back(open.back()->addMenu(QString::fromUtf8(e.text)));
+            break;
+        case res::MenuKind::End:
+            if (open.size() > 1)
+                open.pop_back();
+            break;
+        case res::MenuKind::Separator:
+            open.back()->addSeparator();
+            break;
+        case res::MenuKind::Item: {
+            const unsigned id = e.id;
+            QAction* action = open.back()->addAction(QString::fromUtf8(e.text));
+            action->setData(id);
+            CCmdUI state(id);
+            if (manager) {
+                state = manager->Query(id);
+            } else if (!OnUpdateCommand(state)) {
+                m_pDoc->OnUpdateCommand(state);
+            }
+            action->setEnabled(state.IsEnabled());
+            if (state.CheckWasSet()) {
+                action->setCheckable(true);
+                action->setChecked(state.IsChecked());
+            }
+            connect(action, &QAction::triggered, this, [this, manager = QPointer<CCommandManager>(manager), id] {
+                if (manager)
+                    manager->Execute(id);
+                else if (!OnCommand(id))
+                    m_pDoc->OnCommand(id);
+            });
+            break;
+        }
+        }
+    }
     return menu;
 }
 

@@ -1,0 +1,116 @@
+// A document with images in real files, a fake window side, and builders for
+// TIM images whose colours a test chooses.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/TimBuilder.h"
+#include "document/QuarnDoc.h"
+#include "image/ReadResult.h"
+#include "platform/File.h"
+#include "views/ExportCommands.h"
+
+namespace quarn::test {
+
+class FakeUi : public IDocumentUi {
+public:
+    explicit FakeUi(CQuarnDoc& doc) : m_doc(doc) {}
+    bool ChooseOpenFile(std::string&) override { return false; }
+    bool ChooseFolder(std::string&, CFolderPanelValues&) override { return false; }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool OpenWithDesktop(const std::string&) override { return false; }
+    void BeginWaitCursor() override { ++waitDepth; }
+    void EndWaitCursor() override { --waitDepth; }
+    bool RunGuiCommand(unsigned id) override { return RunExportCommand(id, m_doc, nullptr); }
+
+    std::vector<std::string> messages;
+    int waitDepth = 0;
+
+private:
+    CQuarnDoc& m_doc;
+};
+
+// TIM bytes with the given CLUT colours and pixel bytes in place of the
+// builder's counting fill (missing values stay as built).
+inline std::vector<uint8_t> MakeTim(const TimSpec& spec, const std::vector<uint16_t>& clut,
+                                    const std::vector<uint8_t>& pixels)
+{
+    std::vector<uint8_t> v = BuildTim(spec);
+    size_t at = 20;
+    if (spec.depth <= 8) {
+        const size_t clutBytes = size_t(spec.clutColors) * spec.clutRows * 2;
+        for (size_t i = 0; i < clut.size() && 2 * i + 1 < clutBytes; ++i) {
+            v[at + 2 * i] = uint8_t(clut[i]);
+            v[at + 2 * i + 1] = uint8_t(clut[i] >> 8);
+        }
+        at += clutBytes + 12;
+    } else {
+        at = 20;
+    }
+    for (size_t i = 0; i < pixels.size() && at + i < v.size(); ++i)
+        v[at + i] = pixels[i];
+    return v;
+}
+
+// Reads a TIM image from bytes through a file, as the views do.
+inline bool ReadTim(const TempDir& dir, const std::vector<uint8_t>& tim, CTimImage& image)
+{
+    const std::string path = dir.Write("read.tim", tim);
+    CFile file;
+    return file.Open(path, CFile::Mode::Read) && image.ReadFrom(file);
+}
+
+class DetailTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc.m_set = CSettings();
+        doc.SetUi(&ui);
+    }
+    void TearDown() override { doc.SetUi(nullptr); }
+
+    // Writes `name` holding `offset` filler bytes and then the TIM image, and
+    // adds one read result with the grid record the scan would have made.
+    // Returns the image's index in the sequence.
+    int AddImage(const std::string& name, const std::vector<uint8_t>& tim, size_t offset = 0, int number = 1)
+    {
+        std::vector<uint8_t> bytes(offset, 0xEE);
+        bytes.insert(bytes.end(), tim.begin(), tim.end());
+        const std::string path = dir.Write(name, bytes);
+        auto result = std::make_unique<CReadResult>();
+        result->m_strPath = path;
+        result->m_strDisplayName = DisplayNameOf(path);
+        CTimImage work;
+        CFile file;
+        EXPECT_TRUE(file.Open(path, CFile::Mode::Read));
+        file.Seek(offset);
+        EXPECT_TRUE(work.ReadFrom(file));
+        auto record = std::make_unique<CTimImage>();
+        record->CopyFrom(work);
+        record->m_nOffset = static_cast<int64_t>(offset);
+        record->m_nNumber = number;
+        record->m_pResult = result.get();
+        CReadResult* raw = result.get();
+        doc.m_results.AddResult(std::move(result));
+        doc.m_results.AddImage(raw, std::move(record));
+        return static_cast<int>(doc.m_results.GetImageCount()) - 1;
+    }
+
+    // What the grid does on a click.
+    void Select(int index)
+    {
+        doc.m_nSelection = index;
+        doc.m_nPalette = 0;
+        doc.UpdateAllViews(HINT_SELECTION);
+    }
+
+    TempDir dir;
+    CQuarnDoc doc;
+    FakeUi ui{doc};
+};
+
+}  // namespace quarn::test

@@ -1,0 +1,234 @@
+// Save, Copy and Set as Wallpaper on the current image.
+#include <filesystem>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+
+#include "DetailFixture.h"
+#include "image/Writers.h"
+#include "res/Strings.h"
+#include "ui/DibImage.h"
+#include "views/TimInfoView.h"
+
+namespace quarn::test {
+namespace {
+
+class ExportTest : public DetailTest {
+protected:
+    void SetUp() override
+    {
+        DetailTest::SetUp();
+        view = std::make_unique<CTimInfoView>(&doc);
+    }
+    void TearDown() override
+    {
+        SetWallpaperSetter({});
+        view.reset();
+        DetailTest::TearDown();
+    }
+    // Selects an image of a file with the given display name.
+    void SelectImage(const std::string& name, const TimSpec& spec = TimSpec{}, int number = 1, int palette = 0)
+    {
+        Select(AddImage(name, BuildTim(spec), 16, number));
+        ASSERT_TRUE(doc.HasCurrentBitmap());
+        doc.m_nPalette = palette;
+        doc.UpdateAllViews(HINT_PALETTE);
+    }
+    std::vector<uint8_t> BitmapFileBytes()
+    {
+        const CTimImage& image = doc.m_currentImage;
+        CDibInfo info;
+        EXPECT_TRUE(ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info));
+        std::vector<uint8_t> bytes = BuildBitmapFileHeader(image.m_nBitmapSize, info.bits);
+        bytes.insert(bytes.end(), image.m_pBitmap.get(), image.m_pBitmap.get() + image.m_nBitmapSize);
+        return bytes;
+    }
+    // Runs Save with the dialog answered by `answer` as soon as it shows.
+    void SaveWith(std::function<void(QFileDialog&)> answer)
+    {
+        QTimer::singleShot(0, [answer] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            answer(*dialog);
+        });
+        EXPECT_TRUE(RunExportCommand(57603, doc, nullptr));
+    }
+
+    std::unique_ptr<CTimInfoView> view;
+};
+
+TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
+{
+    TimSpec four;
+    four.clutRows = 4;
+    const struct {
+        const char* display;
+        TimSpec spec;
+        int number, palette;
+        const char* offered;
+    } cases[] = {
+        {"GAME.DAT", four, 3, 1, "GAME_3_2"},
+        {"NOEXT", TimSpec{}, 1, 0, "NOEXT_1"},
+        {".hidden", TimSpec{}, 2, 0, ".hidden_2"},
+        {"a.b.c", four, 12, 3, "a.b_12_4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        SelectImage(c.display, c.spec, c.number, c.palette);
+        auto dialog = CreateSaveDialog(doc, nullptr);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), c.offered);
+    }
+    for (uint32_t last : {1u, 2u}) {
+        doc.m_set.lastFilter = last;
+        auto dialog = CreateSaveDialog(doc, nullptr);
+        ASSERT_EQ(dialog->nameFilters().size(), 2);
+        EXPECT_TRUE(dialog->nameFilters()[0].startsWith("Windows ビットマップファイル(*.bmp)"));
+        EXPECT_TRUE(dialog->nameFilters()[1].startsWith("Tim形式画像ファイル(*.tim)"));
+        EXPECT_TRUE(dialog->nameFilters()[last - 1].startsWith(dialog->selectedNameFilter()));
+    }
+}
+
+TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
+{
+    // 4-bit 32 x 16: 14 + 40 + 64 + 16 x 16 = 374 bytes with the pixels at 118.
+    TimSpec spec;
+    spec.w = 8;
+    SelectImage("GAME.DAT", spec);
+    const CTimImage& image = doc.m_currentImage;
+    std::string message;
+
+    ASSERT_TRUE(SaveCurrentImage(doc, dir.File("a.bmp"), message));
+    const std::vector<uint8_t> bmp = ReadAll(dir.File("a.bmp"));
+    EXPECT_EQ(bmp, BitmapFileBytes());
+    ASSERT_EQ(bmp.size(), 374u);
+    EXPECT_EQ(bmp[10] | bmp[11] << 8, 118);
+
+    ASSERT_TRUE(SaveCurrentImage(doc, dir.File("b.BMP"), message));
+    EXPECT_EQ(ReadAll(dir.File("b.BMP")), bmp);
+    ASSERT_TRUE(SaveCurrentImage(doc, dir.File("c.Tim"), message));
+    EXPECT_EQ(ReadAll(dir.File("c.Tim")), BuildTimFile(image));
+
+    for (const char* name : {"d.png", "no-extension", "e.bmp.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        EXPECT_FALSE(SaveCurrentImage(doc, path, message));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(message, FormatText(LoadStringText(61227), path));
+        EXPECT_NE(message.find(".bmp"), std::string::npos);
+        EXPECT_NE(message.find(".tim"), std::string::npos);
+    }
+    // A folder that cannot take the file: 61204 with the path.
+    const std::string missing = dir.File("no/such/folder/x.bmp");
+    EXPECT_FALSE(SaveCurrentImage(doc, missing, message));
+    EXPECT_EQ(message, FormatText(LoadStringText(61204), missing));
+}
+
+TEST_F(ExportTest, SaveCommandWritesWhatTheDialogChoseAndRemembersTheFilter)
+{
+    SelectImage("GAME.DAT");
+    doc.m_set.lastFilter = 1;
+    // The TIM filter chosen, a name ending in .bmp typed: a bitmap is written.
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters()[1]);
+        dialog.selectFile(QString::fromStdString(dir.File("chosen.bmp")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(ReadAll(dir.File("chosen.bmp")), BitmapFileBytes());
+    EXPECT_EQ(doc.m_set.lastFilter, 2u);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.waitDepth, 0);
+
+    // Cancelled: nothing written, the filter stays.
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters()[0]);
+        dialog.selectFile(QString::fromStdString(dir.File("cancelled.bmp")));
+        static_cast<QDialog&>(dialog).reject();
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir.File("cancelled.bmp")));
+    EXPECT_EQ(doc.m_set.lastFilter, 2u);
+
+    // An unknown extension is reported, not written.
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(dir.File("picture.jpg")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir.File("picture.jpg")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61227), dir.File("picture.jpg")));
+}
+
+TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
+{
+    TimSpec spec;
+    spec.depth = 8;
+    spec.clutColors = 256;
+    SelectImage("GAME.DAT", spec);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    EXPECT_TRUE(RunExportCommand(57634, doc, nullptr));
+    const QMimeData* data = clipboard->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    const QImage expected = DibToImage(doc.m_currentImage.m_pBitmap.get(), doc.m_currentImage.m_nBitmapSize);
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()), expected);
+    const QByteArray bmp = data->data("image/bmp");
+    const std::vector<uint8_t> file = BitmapFileBytes();
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin(), bmp.end()), file);
+
+    // With no image the command does nothing.
+    clipboard->clear();
+    doc.Clear();
+    EXPECT_TRUE(RunExportCommand(57634, doc, nullptr));
+    const QMimeData* after = clipboard->mimeData();
+    EXPECT_TRUE(after == nullptr || !after->hasImage());
+    EXPECT_FALSE(RunExportCommand(57601, doc, nullptr));
+}
+
+TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
+{
+    SelectImage("GAME.DAT");
+    std::string given;
+    bool accept = true;
+    SetWallpaperSetter([&](const std::string& path, std::string& cause) {
+        given = path;
+        if (!accept)
+            cause = FormatText(LoadStringText(61223), path);
+        return accept;
+    });
+    const std::string expected = (std::filesystem::path(getenv("XDG_DATA_HOME")) / "Wendle" / "Quarn" /
+                                  "Quarn壁紙.bmp").string();
+    EXPECT_EQ(WallpaperPath(), expected);
+    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    EXPECT_EQ(given, expected);
+    EXPECT_EQ(ReadAll(expected), BitmapFileBytes());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.waitDepth, 0);
+
+    // The desktop refuses: 61226 with the cause.
+    accept = false;
+    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61226), FormatText(LoadStringText(61223), expected)));
+
+    // A data folder that cannot be made: 61226 naming the failure and the path,
+    // and the desktop is not asked.
+    ui.messages.clear();
+    given.clear();
+    const std::string saved = getenv("XDG_DATA_HOME");
+    const std::string blocker = dir.Write("not-a-folder", {1});
+    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+    const std::string blocked = WallpaperPath();
+    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    EXPECT_TRUE(given.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61226), FormatText(LoadStringText(61204), blocked)));
+}
+
+}  // namespace
+}  // namespace quarn::test

@@ -1,0 +1,269 @@
+// The information view: the strip's texts, reading the selected image again,
+// sources that changed since the scan, the strip's collapse, the context menu.
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+#include "DetailFixture.h"
+#include "views/TimImageWnd.h"
+#include "views/TimInfoView.h"
+
+namespace quarn::test {
+namespace {
+
+struct StripCase {
+    int depth;
+    uint16_t width, height, clutRows;
+    int palette;
+    double zoom;
+    int64_t offset;
+    const char* position;
+    const char* size;
+    const char* colours;
+    const char* palettes;
+};
+
+TEST(InfoStrip, ValueTextsFollowTheImageAndTheDocumentState)
+{
+    const StripCase cases[] = {
+        {4, 16, 16, 1, 0, 0.25, 0, "0 byte", "16×16 ( 25% )", "4-bit color ( 16色 )", "1"},
+        {8, 320, 240, 16, 2, 0.75, 2048, "2,048 byte", "320×240 ( 75% )", "8-bit color ( 256色 )", "16 ( 3 )"},
+        {8, 64, 64, 2, 1, 1.5, 1234567, "1,234,567 byte", "64×64 ( 150% )", "8-bit color ( 256色 )", "2 ( 2 )"},
+        {16, 33, 17, 0, 0, 4.0, 999, "999 byte", "33×17 ( 400% )", "16-bit color ( 65,536色 )", "0"},
+        {24, 640, 480, 0, 0, 1.0, 3000000000LL, "3,000,000,000 byte", "640×480 ( 100% )",
+         "24-bit color ( 16,777,216色 )", "0"},
+    };
+    CReadResult source;
+    source.m_strPath = "folder/GAME.DAT";
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE(c.size);
+        CTimImage image;
+        image.m_nDepth = static_cast<uint8_t>(c.depth);
+        image.m_nWidth = c.width;
+        image.m_nHeight = c.height;
+        image.m_nClutRows = c.clutRows;
+        image.m_nOffset = c.offset;
+        image.m_pResult = &source;
+        const auto v = CTimInfoView::ValueTexts(image, c.zoom, c.palette);
+        EXPECT_EQ(v[0], "folder/GAME.DAT");
+        EXPECT_EQ(v[1], c.position);
+        EXPECT_EQ(v[2], c.size);
+        EXPECT_EQ(v[3], c.colours);
+        EXPECT_EQ(v[4], c.palettes);
+    }
+    // Without a read result (nothing loaded) there are labels only.
+    CTimImage empty;
+    for (const std::string& v : CTimInfoView::ValueTexts(empty, 1.0, 0))
+        EXPECT_TRUE(v.empty());
+    const auto labels = CTimInfoView::LabelTexts();
+    EXPECT_EQ(labels[0], "ファイル名：");
+    EXPECT_EQ(labels[4], "パレット数：");
+}
+
+class InfoViewTest : public DetailTest {
+protected:
+    void SetUp() override
+    {
+        DetailTest::SetUp();
+        view = std::make_unique<CTimInfoView>(&doc);
+        view->resize(400, 300);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        DetailTest::TearDown();
+    }
+    void ExpectEmpty()
+    {
+        EXPECT_EQ(doc.m_currentImage.m_pResult, nullptr);
+        EXPECT_FALSE(doc.HasCurrentBitmap());
+        EXPECT_FALSE(view->ImageWnd()->HasDisplayImage());
+        EXPECT_FALSE(view->ImageWnd()->horizontalScrollBar()->isEnabled());
+        EXPECT_FALSE(view->ImageWnd()->verticalScrollBar()->isEnabled());
+        for (const std::string& v : CTimInfoView::ValueTexts(doc.m_currentImage, doc.m_dZoom, doc.m_nPalette))
+            EXPECT_TRUE(v.empty());
+        EXPECT_TRUE(ui.messages.empty());
+    }
+
+    std::unique_ptr<CTimInfoView> view;
+};
+
+TEST_F(InfoViewTest, SelectingReadsTheImageAgainFromItsFileAndClearingEmptiesThePane)
+{
+    TimSpec spec;
+    spec.depth = 8;
+    spec.clutColors = 256;
+    spec.clutRows = 2;
+    spec.w = 300;  // 600 pixels: wider than the pane
+    spec.h = 20;
+    AddImage("first.bin", BuildTim(TimSpec{}), 0, 1);
+    const int index = AddImage("GAME.DAT", BuildTim(spec), 2048, 7);
+
+    Select(index);
+    const CTimImage& current = doc.m_currentImage;
+    ASSERT_TRUE(doc.HasCurrentBitmap());
+    EXPECT_EQ(current.m_nOffset, 2048);
+    EXPECT_EQ(current.m_nNumber, 7);
+    EXPECT_EQ(current.m_pResult, doc.m_results.GetResult(1));
+    EXPECT_NE(current.m_pPixel, nullptr);  // read in full, not the thumbnail record
+    EXPECT_EQ(view->ImageWnd()->DisplayImage().size(), QSize(600, 20));
+    EXPECT_TRUE(view->ImageWnd()->horizontalScrollBar()->isEnabled());
+    EXPECT_FALSE(view->ImageWnd()->verticalScrollBar()->isEnabled());
+    const auto v = CTimInfoView::ValueTexts(current, doc.m_dZoom, doc.m_nPalette);
+    EXPECT_EQ(v[1], "2,048 byte");
+    EXPECT_EQ(v[4], "2 ( 1 )");
+
+    // No selection: labels only.
+    Select(-1);
+    ExpectEmpty();
+
+    Select(index);
+    ASSERT_TRUE(doc.HasCurrentBitmap());
+    doc.Clear();
+    ExpectEmpty();
+}
+
+TEST_F(InfoViewTest, ASourceChangedSinceTheScanLeavesLabelsOnlyWithoutAMessage)
+{
+    TimSpec other;
+    other.w = 8;  // same kind of image, another size
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path, CTimImage& record)> change;
+    } cases[] = {
+        {"deleted", [](const std::string& path, CTimImage&) { std::filesystem::remove(path); }},
+        {"moved", [](const std::string& path, CTimImage&) { std::filesystem::rename(path, path + ".moved"); }},
+        {"shortened", [](const std::string& path, CTimImage&) { std::filesystem::resize_file(path, 100 + 60); }},
+        {"overwritten", [](const std::string& path, CTimImage&) {
+             std::filesystem::resize_file(path, 0);
+             std::filesystem::resize_file(path, 4096);
+         }},
+        {"another image in its place",
+         [this, other](const std::string& path, CTimImage&) {
+             std::vector<uint8_t> bytes(100, 0);
+             const auto tim = BuildTim(other);
+             bytes.insert(bytes.end(), tim.begin(), tim.end());
+             dir.Write(std::filesystem::path(path).filename().string(), bytes);
+         }},
+        // A read error inside the read itself, not a short read: the system
+        // refuses a read whose end lies past the largest file offset.
+        {"read error", [](const std::string&, CTimImage& record) { record.m_nOffset = INT64_MAX - 3; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.ClearContents();
+        const int index = AddImage("data.bin", BuildTim(TimSpec{}), 100);
+        const int good = AddImage("good.bin", BuildTim(TimSpec{}), 0);
+        CTimImage* record = doc.m_results.GetImage(static_cast<size_t>(index));
+        c.change(record->m_pResult->m_strPath, *record);
+        Select(good);
+        ASSERT_TRUE(doc.HasCurrentBitmap());
+        Select(index);
+        ExpectEmpty();
+    }
+}
+
+TEST_F(InfoViewTest, DoubleClickingTheStripCollapsesAndExpandsIt)
+{
+    const auto paneFillsTheRest = [this] {
+        EXPECT_EQ(view->ImageWnd()->geometry(),
+                  QRect(0, view->StripHeight(), view->width(), view->height() - view->StripHeight()));
+    };
+    EXPECT_EQ(view->StripHeight(), 51);
+    paneFillsTheRest();
+    QTest::mouseDClick(view.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(view->StripHeight(), 3);
+    paneFillsTheRest();
+    // The image pane below is not the strip.
+    QTest::mouseDClick(view->ImageWnd()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(view->StripHeight(), 3);
+    QTest::mouseDClick(view.get(), Qt::LeftButton, {}, QPoint(20, 1));
+    EXPECT_EQ(view->StripHeight(), 51);
+    view->resize(500, 200);
+    paneFillsTheRest();
+}
+
+TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsCommands)
+{
+    TimSpec spec;
+    spec.clutRows = 3;
+    Select(AddImage("pal.tim", BuildTim(spec)));
+    ASSERT_TRUE(doc.HasCurrentBitmap());
+
+    std::vector<QMenu*> shown;
+    QObject::connect(view.get(), &CTimInfoView::ContextMenuShown, view.get(), [&shown](QMenu* m) { shown.push_back(m); });
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, {}}, {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(view.get(), key, modifiers);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->pos(), view->mapToGlobal(QPoint(5, 5)));
+        shown[0]->close();
+        shown.clear();
+    }
+
+    QMenu* menu = view->CreateContextMenu();
+    QStringList texts;
+    QAction* next = nullptr;
+    for (QAction* a : menu->actions()) {
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (a->data().toUInt() == 32783)
+            next = a;
+        if (a->data().toUInt() == 32782) {
+            EXPECT_FALSE(a->isEnabled());  // palette 0 has no previous one
+        }
+        if (a->data().toUInt() == 32803) {
+            EXPECT_TRUE(a->isChecked());
+        }
+    }
+    EXPECT_EQ(texts, (QStringList{"コピー(&C)", "-", "前のパレット(&P)", "次のパレット(&N)", "透過処理を行う(&M)",
+                                  "拡大・縮小(&R)", "背景色を変更する(&B)", "-", "保存(&S)"}));
+    ASSERT_NE(next, nullptr);
+    next->trigger();
+    EXPECT_EQ(doc.m_nPalette, 1);
+    delete menu;
+}
+
+TEST_F(InfoViewTest, PaletteCommandsWalkTheRowsAndZoomResetsTheScrollPositions)
+{
+    // 8-bit, 4 rows; colour 0 of row r is red 8 * (r + 1). Every pixel uses colour 0.
+    TimSpec spec;
+    spec.depth = 8;
+    spec.clutColors = 16;
+    spec.clutRows = 4;
+    spec.w = 300;
+    spec.h = 300;
+    std::vector<uint16_t> clut(16 * 4, 0x7FFF);
+    for (int r = 0; r < 4; ++r)
+        clut[16 * r] = static_cast<uint16_t>(r + 1);
+    Select(AddImage("pal.tim", MakeTim(spec, clut, std::vector<uint8_t>(600 * 300, 0))));
+    ASSERT_TRUE(doc.HasCurrentBitmap());
+
+    CTimImageWnd* pane = view->ImageWnd();
+    pane->horizontalScrollBar()->setValue(30);
+    const auto shownRed = [pane] { return qRed(pane->DisplayImage().pixel(0, 0)); };
+    for (int r = 1; r < 4; ++r) {
+        EXPECT_TRUE(doc.OnCommand(32783));
+        EXPECT_EQ(shownRed(), 8 * (r + 1));
+        EXPECT_EQ(CTimInfoView::ValueTexts(doc.m_currentImage, doc.m_dZoom, doc.m_nPalette)[4],
+                  "4 ( " + std::to_string(r + 1) + " )");
+    }
+    // A palette change keeps the scroll position.
+    EXPECT_EQ(pane->horizontalScrollBar()->value(), 30);
+    EXPECT_TRUE(doc.OnCommand(32782));
+    EXPECT_EQ(shownRed(), 8 * 3);
+
+    EXPECT_TRUE(doc.OnCommand(32799));  // 400 %
+    EXPECT_EQ(pane->Zoom(), 4.0);
+    EXPECT_EQ(pane->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(pane->verticalScrollBar()->maximum(), 1200 - pane->viewport()->height());
+    EXPECT_EQ(CTimInfoView::ValueTexts(doc.m_currentImage, doc.m_dZoom, doc.m_nPalette)[2], "600×300 ( 400% )");
+}
+
+}  // namespace
+}  // namespace quarn::test
