@@ -668,29 +668,37 @@ void CQuarnView::paintEvent(QPaintEvent* event)
 
     const bool focused = hasFocus();
     const int sel = m_doc->m_nSelection;
-    CReadResultList& list = m_doc->m_results;
-    // Held while the visible cells are drawn: the reader waits for it only
-    // to append, and nothing here waits for the reader.
-    const auto lock = list.Lock();
-    const size_t count = list.GetImageCount();
-    const int cells = m_layout.CellsToDraw(m_page, count);
     const size_t first = m_layout.FirstVisible(m_page);
-    if (cells <= 0 || !list.SeekImage(list.m_gridIterator, first))
-        return;
-    for (int k = 0; k < cells; ++k) {
-        const CTimImage* image = list.GetNextImage(list.m_gridIterator);
-        if (image == nullptr)
-            break;
-        const CCellRect cell = m_layout.Cell(k);
+    // The lock covers only the walk. Records are complete before they are
+    // appended and are freed only in this thread while no read runs, so the
+    // pointers stay good while the cells are drawn, and the reader is not
+    // held up by painting.
+    std::vector<const CTimImage*> visible;
+    {
+        CReadResultList& list = m_doc->m_results;
+        const auto lock = list.Lock();
+        const int cells = m_layout.CellsToDraw(m_page, list.GetImageCount());
+        if (cells > 0 && list.SeekImage(list.m_gridIterator, first)) {
+            visible.reserve(static_cast<size_t>(cells));
+            for (int k = 0; k < cells; ++k) {
+                const CTimImage* image = list.GetNextImage(list.m_gridIterator);
+                if (image == nullptr)
+                    break;
+                visible.push_back(image);
+            }
+        }
+    }
+    for (size_t k = 0; k < visible.size(); ++k) {
+        const CCellRect cell = m_layout.Cell(static_cast<int>(k));
         if (!exposed.intersects(QRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top)))
             continue;
         int state = 0;
         QColor text = colours.text;
-        if (sel >= 0 && first + static_cast<size_t>(k) == static_cast<size_t>(sel)) {
+        if (sel >= 0 && first + k == static_cast<size_t>(sel)) {
             state = focused ? 2 : 1;
             text = focused ? colours.focusText : colours.selectedText;
         }
-        DrawCell(p, *image, cell, state, text);
+        DrawCell(p, *visible[k], cell, state, text);
     }
 }
 
