@@ -18,7 +18,7 @@ QStringList NameFiltersFromTable(const char* filter)
             patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
         }
         if (patterns.isEmpty())
-            patterns << QStringLiteral("*");
+            continue;
         out << text + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out;

@@ -1,0 +1,116 @@
+// The menu, accelerator and tool bar tables against the string table and the pixel art.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "document/CommandIds.h"
+#include "res/Menus.h"
+#include "res/Strings.h"
+
+using namespace quarn;
+
+namespace {
+
+std::set<unsigned> CommandsInTables()
+{
+    std::set<unsigned> ids;
+    for (const res::CMenuEntry& e : res::MainMenu())
+        if (e.kind == res::MenuKind::Item)
+            ids.insert(e.id);
+    for (unsigned id : res::MainToolBar())
+        if (id)
+            ids.insert(id);
+    return ids;
+}
+
+}  // namespace
+
+// A prompt that is missing means the string table lost its order or an entry:
+// the lookup is a binary search.
+TEST(ResourceTables, EveryMenuItemAndButtonHasItsPrompt)
+{
+    for (unsigned id : CommandsInTables())
+        EXPECT_FALSE(CommandPrompt(id).empty()) << id;
+    for (unsigned id : res::MainToolBar()) {
+        if (id) {
+            EXPECT_FALSE(CommandToolTip(id).empty()) << id;
+        }
+    }
+}
+
+TEST(ResourceTables, PromptAndToolTipSplitAtTheNewline)
+{
+    struct Case {
+        unsigned id;
+        const char* prompt;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {cmd::AbortReading, "ファイルの読み込みを中断する。", "読み込みの中断"},
+        {cmd::FileOpen, "ファイルを開く", "開く"},
+        {cmd::ZoomIn, "表示している画像を拡大する", "拡大表示"},
+        {32796, "100%", "100%"},
+        {cmd::AppExit, "アプリケーションの終了", "終了"},
+        {61222, "ヘルプファイルのオープンに失敗しました。", "%s"},  // a message, not a command
+        {99999, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CommandPrompt(c.id), c.prompt) << c.id;
+        EXPECT_EQ(CommandToolTip(c.id), c.tip) << c.id;
+    }
+    EXPECT_STREQ(LoadStringText(57345), " ");
+    EXPECT_STREQ(LoadStringText(57344), "Quarn");
+}
+
+TEST(ResourceTables, MenuLevelsBalanceAndHoldTheirItems)
+{
+    int depth = 0, popups = 0, items = 0;
+    for (const res::CMenuEntry& e : res::MainMenu()) {
+        if (e.kind == res::MenuKind::Popup) {
+            ++depth;
+            ++popups;
+        } else if (e.kind == res::MenuKind::End) {
+            --depth;
+            ASSERT_GE(depth, 0);
+        } else if (e.kind == res::MenuKind::Item) {
+            ++items;
+            EXPECT_GT(depth, 0);
+        }
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(popups, 5);  // four menus and the zoom submenu
+    EXPECT_EQ(items, 29);
+}
+
+TEST(ResourceTables, ToolBarOrderAndArt)
+{
+    const std::vector<unsigned> want = {57601, 32781, 57603, 0, 32809, 32808, 0, 32771, 0, 32776, 57634, 0,
+                                        32782, 32783, 0, 32803, 0, 32800, 32801, 0, 32806, 0, 32802, 57664};
+    const auto bar = res::MainToolBar();
+    EXPECT_EQ(std::vector<unsigned>(bar.begin(), bar.end()), want);
+    for (unsigned id : bar) {
+        if (id) {
+            EXPECT_NE(res::ToolButtonArt(id), nullptr) << id;
+        }
+    }
+}
+
+TEST(ResourceTables, PixelArtRowsFitAndNameKnownColours)
+{
+    std::vector<const res::CPixelArt*> arts;
+    for (const res::CPixelArt& a : res::ToolButtonArts())
+        arts.push_back(&a);
+    arts.push_back(&res::AppIconArt());
+    arts.push_back(&res::FolderIconArt());
+    for (const res::CPixelArt* a : arts) {
+        for (int y = 0; y < a->height; ++y) {
+            const std::string row = a->rows[y];
+            ASSERT_EQ(int(row.size()), a->width) << a->id << " row " << y;
+            for (char c : row) {
+                unsigned rgb;
+                EXPECT_TRUE(c == '.' || res::PixelArtColour(c, rgb)) << a->id << " '" << c << "'";
+            }
+        }
+    }
+}
