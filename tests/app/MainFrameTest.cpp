@@ -1,0 +1,286 @@
+// The main frame against a real document: the progress of a read in the
+// status bar, dropped files, the keys through the actions, the saved window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+#include "app/MainFrame.h"
+#include "app/PrgStatusBar.h"
+#include "common/TimBuilder.h"
+#include "document/QuarnDoc.h"
+#include "document/RegistryKey.h"
+#include "image/ReadResult.h"
+#include "image/TimImage.h"
+#include "ui/CommandManager.h"
+#include "views/QuarnView.h"
+
+using namespace quarn;
+using quarn::test::TempDir;
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    MainFrameTest()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(store.File("")));
+        NewFrame();
+    }
+    ~MainFrameTest() override
+    {
+        doc->m_idleEvent.Set();  // a test that faked a read must not leave the grid waiting
+        frame.reset();
+        doc.reset();
+    }
+    void NewFrame()
+    {
+        frame.reset();
+        doc.reset();
+        doc = std::make_unique<CQuarnDoc>();
+        doc->m_set.dumpFolder.clear();
+        frame = std::make_unique<CMainFrame>(doc.get());
+        frame->SetProgressBlock(&doc->m_progress);
+    }
+    void FillProgress(uint64_t length, uint64_t position, int index, int count, const std::string& name)
+    {
+        doc->m_progress.length = length;
+        doc->m_progress.position = position;
+        doc->m_progress.fileIndex = index;
+        doc->m_progress.fileCount = count;
+        doc->m_progress.SetName(name);
+    }
+    QString Pane(int i) const { return frame->StatusBar()->PaneText(i); }
+    bool Enabled(unsigned id) const { return frame->Commands()->Action(id)->isEnabled(); }
+
+    void AddImages(int n)
+    {
+        auto r = std::make_unique<CReadResult>();
+        r->m_strPath = "/nowhere/file";
+        r->m_strDisplayName = "file";
+        CReadResult* raw = r.get();
+        doc->m_results.AddResult(std::move(r));
+        for (int i = 0; i < n; ++i) {
+            auto rec = std::make_unique<CTimImage>();
+            rec->m_nDepth = 4;
+            rec->m_nClutRows = 1;
+            rec->m_nNumber = i + 1;
+            rec->m_pResult = raw;
+            frame->GridView()->AddImage(doc->m_results, raw, std::move(rec));
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // A drag of these paths; true when the frame took it.
+    bool Drop(const std::vector<std::string>& paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const std::string& p : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(p));
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    }
+
+    TempDir store;
+    std::unique_ptr<CQuarnDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameTest, ReadOfSeveralFilesShowsCountNameAndBarThenClears)
+{
+    const char* names[] = {"a.bin", "b.bin", "c.bin"};
+    for (int i = 0; i < 3; ++i) {
+        FillProgress(1000, 0, i, 3, names[i]);
+        frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+        EXPECT_EQ(Pane(1), QStringLiteral("ファイル数：%1/3").arg(i + 1));
+        EXPECT_EQ(Pane(2), QString::fromLatin1(names[i]));
+        EXPECT_TRUE(frame->StatusBar()->IsProgressShown());
+        EXPECT_EQ(frame->StatusBar()->Progress(), 0);
+        EXPECT_TRUE(frame->IsProgressTimerActive());
+        doc->m_progress.position = 426;
+        frame->PollProgress();
+        EXPECT_EQ(frame->StatusBar()->Progress(), 42);
+        doc->m_progress.position = 1000;
+        frame->OnReadProgress(PROGRESS_FILE_END);
+        EXPECT_EQ(frame->StatusBar()->Progress(), 100);
+    }
+    frame->OnReadProgress(PROGRESS_DONE);
+    EXPECT_EQ(Pane(1), QString());
+    EXPECT_EQ(Pane(2), QString());
+    EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
+    EXPECT_FALSE(frame->IsProgressTimerActive());
+}
+
+TEST_F(MainFrameTest, AbortedReadAndUnknownCodesClearToo)
+{
+    for (int code : {int(PROGRESS_DONE), 7, -1}) {
+        FillProgress(5000, 100, 0, 4, "x.bin");
+        frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+        ASSERT_TRUE(frame->StatusBar()->IsProgressShown());
+        frame->OnReadProgress(code);
+        EXPECT_FALSE(frame->StatusBar()->IsProgressShown()) << code;
+        EXPECT_EQ(Pane(1), QString()) << code;
+        EXPECT_FALSE(frame->IsProgressTimerActive()) << code;
+    }
+}
+
+TEST_F(MainFrameTest, PercentageOfOddLengths)
+{
+    struct Case {
+        uint64_t length, position;
+        int percent;
+    };
+    const Case cases[] = {
+        {0, 0, 100},                          // an empty file is read as soon as it begins
+        {100, 250, 100},                      // a position from the next file: never past the end
+        {3, 1, 33},                           // truncated, not rounded
+        {uint64_t(8) << 30, uint64_t(4) << 30, 50},  // beyond 32 bits
+    };
+    for (const Case& c : cases) {
+        FillProgress(c.length, c.position, 0, 1, "f");
+        EXPECT_EQ(frame->ProgressPercent(), c.percent) << c.length << "/" << c.position;
+    }
+    // A new file that starts where the last one was sampled still moves the bar.
+    FillProgress(100, 30, 0, 2, "a");
+    frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+    frame->OnReadProgress(PROGRESS_FILE_END);
+    FillProgress(100, 0, 1, 2, "b");
+    frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+    doc->m_progress.position = 30;
+    frame->PollProgress();
+    EXPECT_EQ(frame->StatusBar()->Progress(), 30);
+}
+
+TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
+{
+    TempDir dir;
+    const std::string a = dir.Write("a.tim", quarn::test::BuildTim({}));
+    const std::string b = dir.Write("b.tim", quarn::test::BuildTim({}));
+
+    doc->m_idleEvent.Reset();  // as while a read runs
+    EXPECT_FALSE(Drop({a}));
+    EXPECT_TRUE(doc->m_fileList.empty());
+    doc->m_idleEvent.Set();
+
+    // Each file begin shows its count; record it right after the frame has.
+    QStringList counts;
+    QObject::connect(frame->GridView(), &CQuarnView::ReadProgress, frame.get(), [&](int code) {
+        if (code == PROGRESS_FILE_BEGIN)
+            counts << Pane(1);
+    }, Qt::QueuedConnection);
+
+    EXPECT_TRUE(Drop({a, b}));
+    ASSERT_TRUE(WaitFor([&] { return doc->IsIdle() && !frame->StatusBar()->IsProgressShown(); }));
+    EXPECT_EQ(doc->m_results.GetImageCount(), 2u);
+    EXPECT_EQ(counts, QStringList({QStringLiteral("ファイル数：1/2"), QStringLiteral("ファイル数：2/2")}));
+    EXPECT_EQ(Pane(1), QString());
+    EXPECT_EQ(Pane(2), QString());
+    EXPECT_FALSE(frame->IsProgressTimerActive());
+    // Dropping works again once the read is over.
+    EXPECT_TRUE(WaitFor([&] { return frame->acceptDrops(); }));
+}
+
+TEST_F(MainFrameTest, GridKeysFollowTheirEnableRulesThroughTheActions)
+{
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    frame->Commands()->UpdateActions();
+    for (unsigned id : {cmd::GridRight, cmd::GridLeft, cmd::GridHome, cmd::GridEnd})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(cmd::GridPageDown));
+
+    AddImages(5);
+    frame->Commands()->UpdateActions();
+    EXPECT_TRUE(Enabled(cmd::GridHome));
+    EXPECT_FALSE(Enabled(cmd::GridRight));  // nothing selected yet
+    QTest::keyClick(frame.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_nSelection, 4);
+    EXPECT_FALSE(Enabled(cmd::GridRight));
+    QTest::keyClick(frame.get(), Qt::Key_Right);  // discarded: the last image
+    EXPECT_EQ(doc->m_nSelection, 4);
+    QTest::keyClick(frame.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(frame.get(), Qt::Key_Right);
+    EXPECT_EQ(doc->m_nSelection, 1);
+    EXPECT_TRUE(Enabled(cmd::GridLeft));
+}
+
+TEST_F(MainFrameTest, ReadingSwapsTheFileCommandsForAbort)
+{
+    frame->Commands()->UpdateActions();
+    EXPECT_FALSE(Enabled(cmd::AbortReading));
+    EXPECT_TRUE(Enabled(cmd::FileOpen));
+    EXPECT_TRUE(Enabled(cmd::OpenFolder));
+    doc->m_idleEvent.Reset();
+    frame->Commands()->UpdateActions();
+    EXPECT_TRUE(Enabled(cmd::AbortReading));
+    EXPECT_FALSE(Enabled(cmd::FileOpen));
+    EXPECT_FALSE(Enabled(cmd::OpenFolder));
+    // Open is refused while reading, whichever way it comes.
+    EXPECT_FALSE(frame->Commands()->Execute(cmd::FileOpen));
+    doc->m_idleEvent.Set();
+}
+
+TEST_F(MainFrameTest, WindowValuesSavedAndRestored)
+{
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    frame->setGeometry(40, 50, 700, 560);
+    ASSERT_TRUE(WaitFor([&] { return frame->Splitter()->height() > 300; }));
+    frame->Splitter()->setSizes({123, frame->Splitter()->height() - 123});
+    const int saved = frame->Splitter()->sizes().first();
+    frame->close();
+
+    {
+        CRegistryKey key;
+        ASSERT_TRUE(key.Open(kWindowKey, CRegistryKey::modeOpen));
+        EXPECT_EQ(key.QueryDWORD("BrowseHeight", 0), uint32_t(saved));
+        EXPECT_EQ(key.QueryDWORD("Right", 0), 740u);
+    }
+    NewFrame();
+    EXPECT_EQ(frame->InitialBrowseHeight(), saved);
+    EXPECT_EQ(frame->geometry(), QRect(40, 50, 700, 560));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_TRUE(WaitFor([&] { return frame->Splitter()->sizes().first() == saved; }));
+}
+
+TEST_F(MainFrameTest, WindowSaveOffWritesOnlyTheSwitch)
+{
+    frame->m_bWindowSave = 0;
+    frame.reset();
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(kConfigKey, CRegistryKey::modeOpen));
+    EXPECT_EQ(key.QueryDWORD("WindowSave", 1), 0u);
+    EXPECT_FALSE(key.Open(kWindowKey, CRegistryKey::modeOpen));
+    // Without saved values the upper row takes half the window.
+    NewFrame();
+    EXPECT_EQ(frame->InitialBrowseHeight(), frame->height() / 2);
+}
+
+}  // namespace

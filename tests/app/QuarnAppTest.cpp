@@ -1,0 +1,102 @@
+// Start-up: the arguments, the refused first file, the title, and saving on exit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/MainFrame.h"
+#include "app/QuarnApp.h"
+#include "common/TimBuilder.h"
+#include "document/QuarnDoc.h"
+#include "document/RegistryKey.h"
+#include "ui/MessageBox.h"
+
+using namespace quarn;
+using quarn::test::TempDir;
+
+namespace {
+
+class QuarnAppTest : public ::testing::Test {
+protected:
+    QuarnAppTest()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(store.File("")));
+        SetMessageBoxHook([this](const std::string& text) { messages.push_back(text); });
+    }
+    ~QuarnAppTest() override { SetMessageBoxHook({}); }
+
+    TempDir store;
+    TempDir dir;
+    std::vector<std::string> messages;
+};
+
+TEST_F(QuarnAppTest, FirstArgumentMustNameAReadableFile)
+{
+    const std::string file = dir.Write("a.tim", quarn::test::BuildTim({}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{file}, ""},
+        {{file, dir.File("missing")}, ""},  // only the first is checked; the reader reports the rest
+        {{dir.File("missing"), file}, dir.File("missing") + "\nファイルが見つかりません"},
+        {{dir.Path().string()}, dir.Path().string() + "\nアクセス禁止のファイルです"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CQuarnApp::CheckStartArguments(c.args), c.message) << (c.args.empty() ? "" : c.args[0]);
+}
+
+TEST_F(QuarnAppTest, MissingFileEndsTheProgramBeforeItsWindow)
+{
+    CQuarnApp app;
+    EXPECT_FALSE(app.InitInstance({dir.File("gone.tim")}));
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("gone.tim"), std::string::npos);
+}
+
+TEST_F(QuarnAppTest, StartsEmptyTitledQuarn)
+{
+    CQuarnApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Quarn"));
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_TRUE(app.Document()->IsIdle());
+    EXPECT_EQ(app.Document()->m_results.GetResultCount(), 0u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(QuarnAppTest, ClosingDuringAReadStillSavesTheSettings)
+{
+    // Large enough that the scan is still running when the window closes.
+    const std::string big = dir.File("big.bin");
+    {
+        std::ofstream out(big, std::ios::binary);
+        out.write("", 0);
+    }
+    std::filesystem::resize_file(big, 256u << 20);
+    const std::string tim = dir.Write("a.tim", quarn::test::BuildTim({}));
+    {
+        CQuarnApp app;
+        ASSERT_TRUE(app.InitInstance({big, tim}));
+        app.Document()->m_set.scrollDraw = 0;  // a value that differs from the default
+        EXPECT_FALSE(app.Document()->IsIdle());
+        app.MainFrame()->close();
+    }
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(kConfigKey, CRegistryKey::modeOpen));
+    EXPECT_EQ(key.QueryDWORD("ScrollDraw", 1), 0u);
+    EXPECT_EQ(key.QueryDWORD("WindowSave", 0), 1u);
+    EXPECT_TRUE(key.Open(kWindowKey, CRegistryKey::modeOpen));
+}
+
+}  // namespace
