@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusTipEvent>
 #include <QSplitter>
 #include <QTest>
 #include <QUrl>
@@ -244,6 +245,16 @@ TEST_F(MainFrameTest, ReadingSwapsTheFileCommandsForAbort)
     // Open is refused while reading, whichever way it comes.
     EXPECT_FALSE(frame->Commands()->Execute(cmd::FileOpen));
     doc->m_idleEvent.Set();
+}
+
+TEST_F(MainFrameTest, HighlightedCommandShowsItsPromptInPaneZero)
+{
+    EXPECT_EQ(Pane(0), QStringLiteral(" "));
+    frame->Commands()->Action(cmd::AbortReading)->showStatusText(frame.get());
+    EXPECT_EQ(Pane(0), QStringLiteral("ファイルの読み込みを中断する。"));
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(frame.get(), &none);
+    EXPECT_EQ(Pane(0), QStringLiteral(" "));
 }
 
 TEST_F(MainFrameTest, WindowValuesSavedAndRestored)
