@@ -1,0 +1,58 @@
+// One candidate read at offset 0 with everything the window then does with
+// it, and the whole input scanned as a file.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/FuzzFile.h"
+#include "image/ReadResult.h"
+#include "image/TimImage.h"
+#include "image/Writers.h"
+#include "platform/File.h"
+#include "reader/ScanEngine.h"
+
+namespace {
+
+class CSink : public quarn::IScanSink {
+public:
+    void AddImage(quarn::CReadResultList& list, quarn::CReadResult* result,
+                  std::unique_ptr<quarn::CTimImage> record) override
+    {
+        quarn::CDibInfo info;
+        if (!quarn::ParseDib(record->m_pBitmap.get(), record->m_nBitmapSize, info))
+            abort();  // every thumbnail the scan makes must be well formed
+        list.AddImage(result, std::move(record));
+    }
+    void PostProgress(int) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& path = quarn::fuzz::WriteInput("tim", data, size);
+    {
+        quarn::CFile file;
+        if (!file.Open(path, quarn::CFile::Mode::Read))
+            return 0;
+        quarn::CTimImage image;
+        if (image.ReadFrom(file)) {
+            const int rows = image.m_nDepth <= 8 ? image.m_nClutRows : 1;
+            for (int row = 0; row < rows; row += rows > 3 ? rows / 3 : 1) {
+                image.SetPalette(row);
+                image.MakeMask(row);
+            }
+            (void)quarn::BuildTimFile(image);
+            const int box = 64 + 16 * (size % 3);
+            image.MakeThumbnail(box, box);
+            quarn::CDibInfo info;
+            if (!quarn::ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info))
+                abort();
+        }
+    }
+    quarn::CReadResultList list;
+    quarn::CReadProgress progress;
+    quarn::CManualResetEvent abortEvent(false);
+    CSink sink;
+    quarn::CScanEngine(list, progress, abortEvent).ScanFiles({path}, {}, sink);
+    return 0;
+}
