@@ -466,6 +466,21 @@ TEST_F(DocTest, HelpWithoutItsFileShowsTheMissingPath)
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(path, FormatText(LoadStringText(61225), exe.parent_path().string()));
     EXPECT_EQ(std::filesystem::path(path).parent_path(), exe.parent_path()) << "beside the program";
+    // The build puts the help page beside the executables, the tests among them: set it aside meanwhile.
+    struct SetAside {
+        std::string path, aside;
+        explicit SetAside(std::string p) : path(std::move(p)), aside(path + ".aside")
+        {
+            std::error_code ec;
+            std::filesystem::rename(path, aside, ec);
+        }
+        ~SetAside()
+        {
+            std::error_code ec;
+            if (std::filesystem::exists(aside, ec))
+                std::filesystem::rename(aside, path, ec);
+        }
+    } setAside(path);
     ASSERT_FALSE(std::filesystem::exists(path));
 
     doc->OnCommand(cmd::HelpTopics);
