@@ -84,10 +84,10 @@ void BM_ScanZero(benchmark::State& s) { Scan(s, WriteOnce("zero", ZeroBytes)); }
 void BM_ScanIdRich(benchmark::State& s) { Scan(s, WriteOnce("idrich", IdRichBytes)); }
 void BM_ScanImageDense(benchmark::State& s) { Scan(s, WriteOnce("dense", ImageDenseBytes)); }
 
-BENCHMARK(BM_ScanRandom)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanZero)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanIdRich)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanImageDense)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanRandom)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanZero)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanIdRich)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanImageDense)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quarn::bench

@@ -19,6 +19,8 @@ namespace {
 constexpr size_t kMiB = 1024 * 1024;
 // Bytes at the end of a chunk that the next chunk tests again.
 constexpr size_t kOverlap = 8;
+// Read size within a chunk: small enough to stay in the processor's cache.
+constexpr size_t kPiece = 128 * 1024;
 
 // Every TIM header starts with the little-endian word 0x00000010; the word
 // test is a cheap filter in front of the full header test.
@@ -152,21 +154,17 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
         int32_t number = 1;
         try {
             for (;;) {
-                if (m_abort.Wait(std::chrono::milliseconds(0))) {
+                if (m_abort.IsSet()) {
                     aborted = true;
                     break;
                 }
                 scan.Seek(chunkStart);
-                const size_t n = scan.Read(buffer.get(), bufferSize);
-                if (n <= kOverlap)
-                    break;
-                const size_t limit = n - kOverlap;
-                ForEachIdWord(buffer.get(), limit, [&](size_t j) {
+                auto onCandidate = [&](size_t j) {
                     const uint64_t offset = chunkStart + j;
                     m_progress.position.store(offset, std::memory_order_relaxed);
                     if (TestTimHeader(buffer.get() + j) == 0)
                         return true;
-                    if (m_abort.Wait(std::chrono::milliseconds(0))) {
+                    if (m_abort.IsSet()) {
                         aborted = true;
                         return false;
                     }
@@ -188,7 +186,28 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     if (number < INT32_MAX)
                         ++number;
                     return true;
-                });
+                };
+                // The chunk is filled in pieces and each piece searched while it
+                // is still in the processor's cache; the offsets tested and
+                // their order are those of searching the whole chunk at once.
+                size_t n = 0, searched = 0;
+                bool full = false;
+                while (!aborted && !full) {
+                    const size_t want = std::min(kPiece, bufferSize - n);
+                    const size_t got = scan.Read(buffer.get() + n, want);
+                    n += got;
+                    full = got < want || n == bufferSize;
+                    // Only offsets with 8 bytes after them in the buffer are searched.
+                    const size_t upto = n > kOverlap ? n - kOverlap : 0;
+                    if (upto > searched) {
+                        ForEachIdWord(buffer.get() + searched, upto - searched,
+                                      [&](size_t k) { return onCandidate(searched + k); });
+                        searched = upto;
+                    }
+                }
+                if (n <= kOverlap)
+                    break;
+                const size_t limit = n - kOverlap;
                 m_progress.position.store(chunkStart + limit, std::memory_order_relaxed);
                 if (aborted)
                     break;
