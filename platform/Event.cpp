@@ -20,6 +20,10 @@ void CManualResetEvent::Reset()
 bool CManualResetEvent::Wait(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
+    // A zero timeout is a test: wait_for would still go through the timed
+    // wait machinery, which costs tens of microseconds per call.
+    if (timeout.count() <= 0)
+        return m_signalled;
     return m_cv.wait_for(lock, timeout, [this] { return m_signalled; });
 }
 
