@@ -8,6 +8,7 @@
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
+#include "reader/ChunkReader.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,8 +20,6 @@ namespace {
 constexpr size_t kMiB = 1024 * 1024;
 // Bytes at the end of a chunk that the next chunk tests again.
 constexpr size_t kOverlap = 8;
-// Read size within a chunk: small enough to stay in the processor's cache.
-constexpr size_t kPiece = 128 * 1024;
 
 // Every TIM header starts with the little-endian word 0x00000010; the word
 // test is a cheap filter in front of the full header test.
@@ -112,6 +111,9 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
     // The word test at the last offset of a chunk reads into the 8 bytes that
     // the next chunk tests again, so it never leaves what was read.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[bufferSize]);
+    // The second buffer lets the next chunk be read while this one is
+    // searched; only files longer than one chunk need it.
+    std::unique_ptr<uint8_t[]> aheadBuffer;
     CTimImage work;
     bool aborted = false;
 
@@ -150,19 +152,25 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
         m_progress.fileIndex.store(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)));
         sink.PostProgress(PROGRESS_FILE_BEGIN);
 
-        uint64_t chunkStart = 0;
         int32_t number = 1;
         try {
+            if (length > bufferSize && !aheadBuffer)
+                aheadBuffer.reset(new uint8_t[bufferSize]);
+            CChunkReader chunks(scan, bufferSize, kOverlap, buffer.get(),
+                                length > bufferSize ? aheadBuffer.get() : nullptr);
             for (;;) {
                 if (m_abort.IsSet()) {
                     aborted = true;
                     break;
                 }
-                scan.Seek(chunkStart);
+                const CChunkReader::Chunk chunk = chunks.Next();
+                if (chunk.size <= kOverlap)
+                    break;
+                const uint64_t chunkStart = chunk.start;
                 auto onCandidate = [&](size_t j) {
                     const uint64_t offset = chunkStart + j;
                     m_progress.position.store(offset, std::memory_order_relaxed);
-                    if (TestTimHeader(buffer.get() + j) == 0)
+                    if (TestTimHeader(chunk.data + j) == 0)
                         return true;
                     if (m_abort.IsSet()) {
                         aborted = true;
@@ -187,31 +195,13 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                         ++number;
                     return true;
                 };
-                // The chunk is filled in pieces and each piece searched while it
-                // is still in the processor's cache; the offsets tested and
-                // their order are those of searching the whole chunk at once.
-                size_t n = 0, searched = 0;
-                bool full = false;
-                while (!aborted && !full) {
-                    const size_t want = std::min(kPiece, bufferSize - n);
-                    const size_t got = scan.Read(buffer.get() + n, want);
-                    n += got;
-                    full = got < want || n == bufferSize;
-                    // Only offsets with 8 bytes after them in the buffer are searched.
-                    const size_t upto = n > kOverlap ? n - kOverlap : 0;
-                    if (upto > searched) {
-                        ForEachIdWord(buffer.get() + searched, upto - searched,
-                                      [&](size_t k) { return onCandidate(searched + k); });
-                        searched = upto;
-                    }
-                }
-                if (n <= kOverlap)
-                    break;
-                const size_t limit = n - kOverlap;
+                // Only offsets with 8 bytes after them in the chunk are tested
+                // here; the next chunk starts 8 bytes before this one's end.
+                const size_t limit = chunk.size - kOverlap;
+                ForEachIdWord(chunk.data, limit, onCandidate);
                 m_progress.position.store(chunkStart + limit, std::memory_order_relaxed);
                 if (aborted)
                     break;
-                chunkStart += limit;
             }
         } catch (const CFileException& e) {
             // A read or seek error ends this file only; what was found stays.
