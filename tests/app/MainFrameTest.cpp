@@ -198,7 +198,12 @@ TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
     EXPECT_TRUE(Drop({a, b}));
     ASSERT_TRUE(WaitFor([&] { return doc->IsIdle() && !frame->StatusBar()->IsProgressShown(); }));
     EXPECT_EQ(doc->m_results.GetImageCount(), 2u);
-    EXPECT_EQ(counts, QStringList({QStringLiteral("ファイル数：1/2"), QStringLiteral("ファイル数：2/2")}));
+    // The frame reads the live progress block when each message arrives, so a
+    // reader that is already on the second file shows 2/2 for both.
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_TRUE(counts[0] == QStringLiteral("ファイル数：1/2") || counts[0] == QStringLiteral("ファイル数：2/2"))
+        << counts[0].toStdString();
+    EXPECT_EQ(counts[1], QStringLiteral("ファイル数：2/2"));
     EXPECT_EQ(Pane(1), QString());
     EXPECT_EQ(Pane(2), QString());
     EXPECT_FALSE(frame->IsProgressTimerActive());

@@ -17,10 +17,10 @@ using test::TempDir;
 using test::TimSpec;
 
 // A grid record made as the scan makes it: read, thumbnail, copy.
-std::unique_ptr<CTimImage> GridRecord(const TempDir& dir, const TimSpec& spec, int64_t offset, int32_t number)
+std::unique_ptr<CTimImage> GridRecord(const TempDir& dir, const TimSpec& shape, int64_t offset, int32_t number)
 {
     CFile file;
-    EXPECT_TRUE(file.Open(dir.Write("src.tim", BuildTim(spec)), CFile::Mode::Read));
+    EXPECT_TRUE(file.Open(dir.Write("src.tim", BuildTim(shape)), CFile::Mode::Read));
     CTimImage work;
     EXPECT_TRUE(work.ReadFrom(file));
     work.m_nOffset = offset;

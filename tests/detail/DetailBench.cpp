@@ -17,9 +17,9 @@ namespace quarn::test {
 namespace {
 
 struct Bench {
-    explicit Bench(const TimSpec& spec)
+    explicit Bench(const TimSpec& shape)
     {
-        const std::string path = dir.Write("large.tim", BuildTim(spec));
+        const std::string path = dir.Write("large.tim", BuildTim(shape));
         auto result = std::make_unique<CReadResult>();
         result->m_strPath = path;
         result->m_strDisplayName = DisplayNameOf(path);
@@ -55,13 +55,13 @@ struct Bench {
 
 TimSpec Large(int depth)
 {
-    TimSpec spec;
-    spec.depth = depth;
-    spec.clutColors = 256;
-    spec.clutRows = 16;
-    spec.w = depth == 24 ? 1536 : 512;  // 1024 pixels either way
-    spec.h = 512;
-    return spec;
+    TimSpec shape;
+    shape.depth = depth;
+    shape.clutColors = 256;
+    shape.clutRows = 16;
+    shape.w = depth == 24 ? 1536 : 512;  // 1024 pixels either way
+    shape.h = 512;
+    return shape;
 }
 
 void BM_Select24Bit1024x512(benchmark::State& state)

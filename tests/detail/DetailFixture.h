@@ -36,13 +36,13 @@ private:
 
 // TIM bytes with the given CLUT colours and pixel bytes in place of the
 // builder's counting fill (missing values stay as built).
-inline std::vector<uint8_t> MakeTim(const TimSpec& spec, const std::vector<uint16_t>& clut,
+inline std::vector<uint8_t> MakeTim(const TimSpec& shape, const std::vector<uint16_t>& clut,
                                     const std::vector<uint8_t>& pixels)
 {
-    std::vector<uint8_t> v = BuildTim(spec);
+    std::vector<uint8_t> v = BuildTim(shape);
     size_t at = 20;
-    if (spec.depth <= 8) {
-        const size_t clutBytes = size_t(spec.clutColors) * spec.clutRows * 2;
+    if (shape.depth <= 8) {
+        const size_t clutBytes = size_t(shape.clutColors) * shape.clutRows * 2;
         for (size_t i = 0; i < clut.size() && 2 * i + 1 < clutBytes; ++i) {
             v[at + 2 * i] = uint8_t(clut[i]);
             v[at + 2 * i + 1] = uint8_t(clut[i] >> 8);

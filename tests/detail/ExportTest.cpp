@@ -31,9 +31,9 @@ protected:
         DetailTest::TearDown();
     }
     // Selects an image of a file with the given display name.
-    void SelectImage(const std::string& name, const TimSpec& spec = TimSpec{}, int number = 1, int palette = 0)
+    void SelectImage(const std::string& name, const TimSpec& shape = TimSpec{}, int number = 1, int palette = 0)
     {
-        Select(AddImage(name, BuildTim(spec), 16, number));
+        Select(AddImage(name, BuildTim(shape), 16, number));
         ASSERT_TRUE(doc.HasCurrentBitmap());
         doc.m_nPalette = palette;
         doc.UpdateAllViews(HINT_PALETTE);
@@ -67,7 +67,7 @@ TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
     four.clutRows = 4;
     const struct {
         const char* display;
-        TimSpec spec;
+        TimSpec shape;
         int number, palette;
         const char* offered;
     } cases[] = {
@@ -78,7 +78,7 @@ TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);
-        SelectImage(c.display, c.spec, c.number, c.palette);
+        SelectImage(c.display, c.shape, c.number, c.palette);
         auto dialog = CreateSaveDialog(doc, nullptr);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), c.offered);
@@ -96,9 +96,9 @@ TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
 TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
 {
     // 4-bit 32 x 16: 14 + 40 + 64 + 16 x 16 = 374 bytes with the pixels at 118.
-    TimSpec spec;
-    spec.w = 8;
-    SelectImage("GAME.DAT", spec);
+    TimSpec shape;
+    shape.w = 8;
+    SelectImage("GAME.DAT", shape);
     const CTimImage& image = doc.m_currentImage;
     std::string message;
 
@@ -164,10 +164,10 @@ TEST_F(ExportTest, SaveCommandWritesWhatTheDialogChoseAndRemembersTheFilter)
 
 TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
 {
-    TimSpec spec;
-    spec.depth = 8;
-    spec.clutColors = 256;
-    SelectImage("GAME.DAT", spec);
+    TimSpec shape;
+    shape.depth = 8;
+    shape.clutColors = 256;
+    SelectImage("GAME.DAT", shape);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     EXPECT_TRUE(RunExportCommand(57634, doc, nullptr));

@@ -22,11 +22,11 @@ protected:
     // A 16-bit image of the given size in pixels.
     void Show16(uint16_t w, uint16_t h, double zoom = 1.0)
     {
-        TimSpec spec;
-        spec.depth = 16;
-        spec.w = w;
-        spec.h = h;
-        ASSERT_TRUE(ReadTim(dir, BuildTim(spec), image));
+        TimSpec shape;
+        shape.depth = 16;
+        shape.w = w;
+        shape.h = h;
+        ASSERT_TRUE(ReadTim(dir, BuildTim(shape), image));
         pane.SetZoom(zoom);
         pane.BuildDisplayBitmap(image, false);
         SetupBars();
@@ -175,11 +175,11 @@ TEST_F(ImagePaneTest, TransparentPixelsShowTheBackgroundOnlyWhenOnAndNeverFor24B
 
 TEST_F(ImagePaneTest, BackgroundIsReadAtEveryPaintAndZoomIsNearestNeighbour)
 {
-    TimSpec spec;
-    spec.depth = 16;
-    spec.w = 2;
-    spec.h = 1;
-    ASSERT_TRUE(ReadTim(dir, MakeTim(spec, {}, {0x1F, 0x00, 0xE0, 0x03}), image));  // red, green
+    TimSpec shape;
+    shape.depth = 16;
+    shape.w = 2;
+    shape.h = 1;
+    ASSERT_TRUE(ReadTim(dir, MakeTim(shape, {}, {0x1F, 0x00, 0xE0, 0x03}), image));  // red, green
     pane.SetZoom(1.5);
     pane.BuildDisplayBitmap(image, false);
     SetupBars();

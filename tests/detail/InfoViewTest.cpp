@@ -96,14 +96,14 @@ protected:
 
 TEST_F(InfoViewTest, SelectingReadsTheImageAgainFromItsFileAndClearingEmptiesThePane)
 {
-    TimSpec spec;
-    spec.depth = 8;
-    spec.clutColors = 256;
-    spec.clutRows = 2;
-    spec.w = 300;  // 600 pixels: wider than the pane
-    spec.h = 20;
+    TimSpec shape;
+    shape.depth = 8;
+    shape.clutColors = 256;
+    shape.clutRows = 2;
+    shape.w = 300;  // 600 pixels: wider than the pane
+    shape.h = 20;
     AddImage("first.bin", BuildTim(TimSpec{}), 0, 1);
-    const int index = AddImage("GAME.DAT", BuildTim(spec), 2048, 7);
+    const int index = AddImage("GAME.DAT", BuildTim(shape), 2048, 7);
 
     Select(index);
     const CTimImage& current = doc.m_currentImage;
@@ -191,9 +191,9 @@ TEST_F(InfoViewTest, DoubleClickingTheStripCollapsesAndExpandsIt)
 
 TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsCommands)
 {
-    TimSpec spec;
-    spec.clutRows = 3;
-    Select(AddImage("pal.tim", BuildTim(spec)));
+    TimSpec shape;
+    shape.clutRows = 3;
+    Select(AddImage("pal.tim", BuildTim(shape)));
     ASSERT_TRUE(doc.HasCurrentBitmap());
 
     std::vector<QMenu*> shown;
@@ -232,16 +232,16 @@ TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsC
 TEST_F(InfoViewTest, PaletteCommandsWalkTheRowsAndZoomResetsTheScrollPositions)
 {
     // 8-bit, 4 rows; colour 0 of row r is red 8 * (r + 1). Every pixel uses colour 0.
-    TimSpec spec;
-    spec.depth = 8;
-    spec.clutColors = 16;
-    spec.clutRows = 4;
-    spec.w = 300;
-    spec.h = 300;
+    TimSpec shape;
+    shape.depth = 8;
+    shape.clutColors = 16;
+    shape.clutRows = 4;
+    shape.w = 300;
+    shape.h = 300;
     std::vector<uint16_t> clut(16 * 4, 0x7FFF);
     for (int r = 0; r < 4; ++r)
         clut[16 * r] = static_cast<uint16_t>(r + 1);
-    Select(AddImage("pal.tim", MakeTim(spec, clut, std::vector<uint8_t>(600 * 300, 0))));
+    Select(AddImage("pal.tim", MakeTim(shape, clut, std::vector<uint8_t>(600 * 300, 0))));
     ASSERT_TRUE(doc.HasCurrentBitmap());
 
     CTimImageWnd* pane = view->ImageWnd();

@@ -71,7 +71,7 @@ bool ReadBytes(const std::vector<uint8_t>& bytes, CTimImage& image, size_t offse
 
 struct ReadCase {
     const char* name;
-    TimSpec spec;
+    TimSpec shape;
     bool ok;
     int width;
 };
@@ -105,11 +105,11 @@ TEST(ReadFrom, LimitsOfEveryField)
     };
     for (const auto& c : cases) {
         CTimImage image;
-        const bool ok = ReadBytes(BuildTim(c.spec), image);
+        const bool ok = ReadBytes(BuildTim(c.shape), image);
         EXPECT_EQ(ok, c.ok) << c.name;
         if (ok) {
             EXPECT_EQ(image.m_nWidth, c.width) << c.name;
-            EXPECT_EQ(image.m_nDepth, c.spec.depth) << c.name;
+            EXPECT_EQ(image.m_nDepth, c.shape.depth) << c.name;
             EXPECT_NE(image.m_pBitmap, nullptr) << c.name;
         } else {
             EXPECT_EQ(image.m_pPixel, nullptr) << c.name;

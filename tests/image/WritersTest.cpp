@@ -24,7 +24,7 @@ bool ReadAt(const std::string& path, CTimImage& image, uint64_t offset = 0)
 
 struct TimCase {
     const char* name;
-    TimSpec spec;
+    TimSpec shape;
     size_t fileSize;
     uint32_t flags;
     uint32_t clutLength;   // 0: none
@@ -46,7 +46,7 @@ TEST(WriteTimFile, LayoutOfEachDepth)
         CTimImage image;
         const std::string src = dir.Write("src.bin", [&] {
             std::vector<uint8_t> v(13, 0x55);  // the source image sits at an odd offset
-            auto tim = BuildTim(c.spec);
+            auto tim = BuildTim(c.shape);
             v.insert(v.end(), tim.begin(), tim.end());
             return v;
         }());
@@ -66,7 +66,7 @@ TEST(WriteTimFile, LayoutOfEachDepth)
         EXPECT_EQ(Get32(bytes.data() + pixelBlock), c.pixelLength) << c.name;
         EXPECT_EQ(Get32(bytes.data() + pixelBlock + 4), 0u) << c.name;  // image x, y
         EXPECT_EQ(Get16(bytes.data() + pixelBlock + 8), c.widthUnits) << c.name;
-        EXPECT_EQ(Get16(bytes.data() + pixelBlock + 10), c.spec.h) << c.name;
+        EXPECT_EQ(Get16(bytes.data() + pixelBlock + 10), c.shape.h) << c.name;
 
         // It reads back with the same values (the odd 24-bit width reads back one pixel narrower).
         CTimImage back;
@@ -77,7 +77,7 @@ TEST(WriteTimFile, LayoutOfEachDepth)
         EXPECT_EQ(back.m_nHeight, image.m_nHeight);
         EXPECT_EQ(back.m_nX, 0);
         EXPECT_EQ(back.m_nY, 0);
-        if (c.spec.depth != 24 || image.m_nWidth % 2 == 0) {
+        if (c.shape.depth != 24 || image.m_nWidth % 2 == 0) {
             EXPECT_EQ(back.m_nWidth, image.m_nWidth) << c.name;
             ASSERT_EQ(back.m_nPixelSize, image.m_nPixelSize);
             EXPECT_EQ(0, memcmp(back.m_pPixel.get(), image.m_pPixel.get(), image.m_nPixelSize));
@@ -103,7 +103,7 @@ TEST(WriteTimFile, MissingFolderFails)
 
 TEST(WriteBitmapFile, HeaderAndExactBitmap)
 {
-    struct { TimSpec spec; size_t size; uint32_t pixelOffset; } cases[] = {
+    struct { TimSpec shape; size_t size; uint32_t pixelOffset; } cases[] = {
         {{4, 16, 1, 0, 0, 8, 16}, 374, 118},      // 32 x 16, 4-bit: rows of 16 bytes
         {{8, 256, 1, 0, 0, 2, 2}, 14 + 40 + 1024 + 8, 1078},
         {{16, 0, 0, 0, 0, 3, 2}, 14 + 40 + 12 * 2, 54},
@@ -111,7 +111,7 @@ TEST(WriteBitmapFile, HeaderAndExactBitmap)
     TempDir dir;
     for (const auto& c : cases) {
         CTimImage image;
-        ASSERT_TRUE(ReadAt(dir.Write("in.tim", BuildTim(c.spec)), image));
+        ASSERT_TRUE(ReadAt(dir.Write("in.tim", BuildTim(c.shape)), image));
         const std::string out = dir.File("out.bmp");
         ASSERT_TRUE(WriteBitmapFile(out, image.m_pBitmap.get(), image.m_nBitmapSize));
         const auto bytes = ReadAll(out);

@@ -66,11 +66,11 @@ struct Fixture {
 
 std::string WriteTims(const test::TempDir& dir, const std::string& name, int count)
 {
-    test::TimSpec spec;
-    spec.depth = 4;
-    spec.w = 64;   // 256 pixels
-    spec.h = 128;
-    const auto tim = test::BuildTim(spec);
+    test::TimSpec shape;
+    shape.depth = 4;
+    shape.w = 64;   // 256 pixels
+    shape.h = 128;
+    const auto tim = test::BuildTim(shape);
     std::vector<uint8_t> bytes;
     bytes.reserve(tim.size() * static_cast<size_t>(count) + 16);
     for (int i = 0; i < count; ++i)

@@ -399,8 +399,8 @@ TEST_F(GridReadTest, ReadsFilesReportsProgressAndRestoresDrops)
 {
     SetClient(740, 525);
     view->setAcceptDrops(true);
-    test::TimSpec spec;
-    const auto tim = test::BuildTim(spec);
+    test::TimSpec shape;
+    const auto tim = test::BuildTim(shape);
     std::vector<uint8_t> a(0x10000 + tim.size() + 16, 0xEE);
     std::copy(tim.begin(), tim.end(), a.begin() + 0x800);
     std::copy(tim.begin(), tim.end(), a.begin() + 0x10000);
