@@ -10,43 +10,30 @@
 #include <string>
 #include <vector>
 
-namespace quarn::bench {
+#include "common/TimBuilder.h"
 
-inline void Put16(std::vector<uint8_t>& v, uint32_t x)
-{
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-inline void Put32(std::vector<uint8_t>& v, uint32_t x)
-{
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
+namespace quarn::bench {
 
 // A TIM image of the given depth (4, 8, 16) and size in pixels, noisy pixels.
 inline std::vector<uint8_t> MakeTim(int depth, uint32_t width, uint32_t height, uint32_t seed)
 {
     std::mt19937 rng(seed);
-    std::vector<uint8_t> v;
-    Put32(v, 0x10);
-    Put32(v, depth == 4 ? 8 : depth == 8 ? 9 : 2);
-    if (depth <= 8) {
-        const uint32_t colours = depth == 4 ? 16 : 256;
-        Put32(v, 12 + colours * 2);
-        Put32(v, 0);
-        Put16(v, colours);
-        Put16(v, 1);
-        for (uint32_t i = 0; i < colours; ++i)
-            Put16(v, rng() & 0x7FFF);
+    test::TimSpec shape;
+    shape.depth = depth;
+    shape.clutColors = depth == 4 ? 16 : depth == 8 ? 256 : 0;
+    shape.clutRows = depth <= 8 ? 1 : 0;
+    shape.w = static_cast<uint16_t>(depth == 4 ? width / 4 : depth == 8 ? width / 2 : width);
+    shape.h = static_cast<uint16_t>(height);
+    std::vector<uint8_t> v = test::BuildTim(shape);
+    const size_t clutBytes = size_t(shape.clutColors) * shape.clutRows * 2;
+    const size_t pixelsAt = v.size() - test::PixelBytes(shape);
+    for (size_t i = 0; i < clutBytes; i += 2) {
+        const uint32_t c = rng() & 0x7FFF;
+        v[20 + i] = static_cast<uint8_t>(c);
+        v[20 + i + 1] = static_cast<uint8_t>(c >> 8);
     }
-    const uint32_t units = depth == 4 ? width / 4 : depth == 8 ? width / 2 : width;
-    const uint32_t bytes = units * 2 * height;
-    Put32(v, 12 + bytes);
-    Put32(v, 0);
-    Put16(v, units);
-    Put16(v, height);
-    for (uint32_t i = 0; i < bytes; ++i)
-        v.push_back(static_cast<uint8_t>(rng()));
+    for (size_t i = pixelsAt; i < v.size(); ++i)
+        v[i] = static_cast<uint8_t>(rng());
     return v;
 }
 

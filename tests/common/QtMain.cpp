@@ -1,5 +1,5 @@
-// One QApplication for all detail tests, with the settings store and the data
-// folder in a temporary folder so that no test touches the user's own.
+// One QApplication for a GUI test program, with the settings store and the
+// data folder in a temporary folder so that no test touches the user's own.
 #include <cstdlib>
 
 #include <QApplication>
