@@ -502,7 +502,8 @@ std::string JsonString(const std::string& text)
             ++i;
         } else {
             // A well-formed sequence passes whole; anything else is replaced.
-            size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+            // Lead bytes F5 to FF start no sequence at all.
+            size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
             bool ok = len > 0 && i + len <= n;
             uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
             for (size_t k = 1; ok && k < len; ++k) {

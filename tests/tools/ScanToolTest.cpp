@@ -282,6 +282,9 @@ TEST(ScanTool, JsonString)
     EXPECT_EQ(JsonString("テスト"), "\"テスト\"");
     EXPECT_EQ(JsonString("bad\xFF\xC0\x80!"), "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!\"");
     EXPECT_EQ(JsonString("\xE3\x81"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\"");
+    // A lead byte above F4 with continuations after it is no character.
+    EXPECT_EQ(JsonString("\xF8\x88\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
+    EXPECT_EQ(JsonString("\xF0\x9F\x98\x80"), "\"\xF0\x9F\x98\x80\"");
 }
 
 }  // namespace
