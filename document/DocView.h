@@ -68,9 +68,13 @@ public:
     // Must be called in the GUI thread.
     void UpdateAllViews(int hint)
     {
-        const auto views = m_views;  // a view may remove itself while answering
-        for (IView* v : views)
-            v->OnUpdate(hint);
+        // A view may remove itself, or another view, while answering: walk a
+        // copy and skip any view that has left meanwhile.
+        const auto views = m_views;
+        for (IView* v : views) {
+            if (std::find(m_views.begin(), m_views.end(), v) != m_views.end())
+                v->OnUpdate(hint);
+        }
     }
 
 private:

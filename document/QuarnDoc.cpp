@@ -10,7 +10,7 @@
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrHelpPath = 61225;     // "%s/Quarn.hlp"
+constexpr unsigned kStrHelpPath = 61225;     // "%s/Quarn.html"
 constexpr unsigned kStrHelpFailed = 61222;   // opening the help file failed + path
 
 // The wait cursor around a piece of work, when there is a window to show it in.
@@ -52,6 +52,19 @@ bool IsGuiCommand(unsigned id)
     default:
         return false;
     }
+}
+
+// The file list holds full paths: a collection stores them and the detail
+// view reads each image again from its path long after the read, so a path
+// typed relative to the shell's folder is made full while that folder is
+// still the one it was typed in. Already full paths stay exactly as given.
+std::string FullPath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.string();
 }
 
 }  // namespace
@@ -141,8 +154,8 @@ void CQuarnDoc::OpenCommandLine(const std::string& text)
 {
     if (!IsIdle())
         return;
-    for (std::string& piece : SplitCommandLine(text))
-        m_fileList.push_back(std::move(piece));
+    for (const std::string& piece : SplitCommandLine(text))
+        m_fileList.push_back(FullPath(piece));
     if (!m_fileList.empty())
         BeginReading();
 }
@@ -153,7 +166,7 @@ void CQuarnDoc::OpenArguments(const std::vector<std::string>& paths)
         return;
     for (const std::string& path : paths) {
         if (!path.empty())
-            m_fileList.push_back(path);
+            m_fileList.push_back(FullPath(path));
     }
     if (!m_fileList.empty())
         BeginReading();

@@ -56,7 +56,8 @@ public:
     void BeginReading();
     bool IsIdle() const { return m_idleEvent.Wait(std::chrono::milliseconds(0)); }
 
-    // File-list building.
+    // File-list building. The command-line forms never clear; a relative
+    // path is taken from the current folder and appended as a full path.
     void OpenCommandLine(const std::string& text);
     void OpenArguments(const std::vector<std::string>& paths);
     void OpenDroppedFiles(const std::vector<std::string>& paths);

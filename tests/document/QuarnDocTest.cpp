@@ -227,6 +227,29 @@ TEST_F(DocTest, BeginReadingLaysOutThenClearsIdleThenStarts)
     EXPECT_FALSE(doc->IsIdle());
 }
 
+// A view that goes away while another answers a hint is not called any more.
+TEST_F(DocTest, HintsSkipAViewRemovedMeanwhile)
+{
+    struct Remover : IView {
+        CQuarnDoc* doc;
+        IView* victim;
+        void OnUpdate(int) override { doc->RemoveView(victim); }
+    };
+    auto second = std::make_unique<HintLog>(*doc);
+    Remover remover;
+    remover.doc = doc.get();
+    remover.victim = second.get();
+    doc->RemoveView(log.get());
+    doc->RemoveView(second.get());
+    doc->AddView(&remover);
+    doc->AddView(second.get());
+    doc->AddView(log.get());
+    doc->UpdateAllViews(HINT_SELECTION);
+    EXPECT_TRUE(second->hints.empty());
+    EXPECT_EQ(log->hints, Hints{HINT_SELECTION}) << "the views after it still hear";
+    doc->RemoveView(&remover);
+}
+
 TEST_F(DocTest, ClearEmptiesTheListsAndKeepsZoomMaskAndPalette)
 {
     doc->OpenArguments({"a", "b"});
@@ -272,6 +295,12 @@ TEST_F(DocTest, PicAddDecidesWhetherASecondReadReplacesTheFirst)
     }
 }
 
+// Relative pieces are taken from the current folder.
+std::string Full(const std::string& path)
+{
+    return path.front() == '/' ? path : (std::filesystem::current_path() / path).string();
+}
+
 TEST_F(DocTest, CommandLineSplitsAtSingleBlanksWithoutQuoting)
 {
     struct Case {
@@ -284,7 +313,7 @@ TEST_F(DocTest, CommandLineSplitsAtSingleBlanksWithoutQuoting)
         {"  a.tim", {"a.tim"}},
         {"\"my file.tim\"", {"\"my", "file.tim\""}},
         {"a\tb.tim", {"a\tb.tim"}},
-        {"/データ/画像.tim", {"/データ/画像.tim"}},
+        {"/データ/画像.tim /x//y", {"/データ/画像.tim", "/x//y"}},
         {"", {}},
         {"   ", {}},
     };
@@ -293,7 +322,10 @@ TEST_F(DocTest, CommandLineSplitsAtSingleBlanksWithoutQuoting)
         doc->m_idleEvent.Set();
         log->hints.clear();
         doc->OpenCommandLine(c.text);
-        EXPECT_EQ(doc->m_fileList, c.files) << '"' << c.text << '"';
+        Paths full;
+        for (const std::string& f : c.files)
+            full.push_back(Full(f));
+        EXPECT_EQ(doc->m_fileList, full) << '"' << c.text << '"';
         EXPECT_EQ(log->hints, c.files.empty() ? Hints{} : (Hints{HINT_LAYOUT, HINT_START_READING})) << c.text;
     }
 }
@@ -303,8 +335,8 @@ TEST_F(DocTest, ArgumentsAreOnePathEachAndNeverClear)
     doc->OpenArguments({"first"});
     FinishRead(*doc);
     log->hints.clear();
-    doc->OpenArguments({"my file.tim", "", "b"});
-    EXPECT_EQ(doc->m_fileList, (Paths{"my file.tim", "b"}));
+    doc->OpenArguments({"my file.tim", "", "/data/b"});
+    EXPECT_EQ(doc->m_fileList, (Paths{Full("my file.tim"), "/data/b"}));
     EXPECT_EQ(log->hints, (Hints{HINT_LAYOUT, HINT_START_READING}));
     EXPECT_EQ(doc->m_results.GetResultCount(), 1u);
 }
