@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -461,6 +462,21 @@ TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
     doc->OnCommand(cmd::OpenFolder);
     EXPECT_TRUE(doc->m_fileList.empty());
     EXPECT_EQ(log->hints, (Hints{HINT_CLEAR, HINT_LAYOUT, HINT_START_READING}));
+
+    // The root keeps its one separator: its files are "/name".
+    FinishRead(*doc, 0);
+    ui.folderResult = "/";
+    ui.valuesResult = {};
+    doc->OnCommand(cmd::OpenFolder);
+    EXPECT_EQ(doc->FolderPath(), "/");
+    Paths rootFiles;
+    for (const auto& entry : std::filesystem::directory_iterator("/")) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(entry.path(), ec))
+            rootFiles.push_back(entry.path().string());
+    }
+    std::sort(rootFiles.begin(), rootFiles.end());
+    EXPECT_EQ(doc->m_fileList, rootFiles);
 }
 
 TEST_F(DocTest, GuiCommandsGoToTheWindowSide)
