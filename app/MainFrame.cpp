@@ -127,10 +127,11 @@ void CMainFrame::RestoreWindowState()
     } else {
         resize(800, 600);
     }
-    int browseHeight = height() / 2;
+    // Half the client height at the default place, taken before the stored
+    // rectangle moves the window: a missing BrowseHeight falls back to it.
+    int browseHeight = ClientHeight() / 2;
     if (m_bWindowSave) {
         RestoreWindowPlacement(*this, kWindowKey);
-        browseHeight = height() / 2;
         CRegistryKey key;
         key.Open(kWindowKey, CRegistryKey::modeOpen);
         const uint32_t stored = key.QueryDWORD("BrowseHeight", uint32_t(browseHeight));
@@ -139,6 +140,16 @@ void CMainFrame::RestoreWindowState()
     }
     m_nBrowseHeight = browseHeight;
     ApplyBrowseHeight();
+}
+
+int CMainFrame::ClientHeight() const
+{
+    // The window values were made where the menu bar lies outside the
+    // frame's client area; the tool bar and the status bar lie inside it.
+    int h = height();
+    if (const QMenuBar* bar = menuBar(); bar && !bar->isNativeMenuBar())
+        h -= bar->sizeHint().height();
+    return std::max(0, h);
 }
 
 void CMainFrame::ApplyBrowseHeight()

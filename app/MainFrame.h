@@ -61,6 +61,8 @@ public:
     // Writes WindowSave and, when it is set, the rectangle and the grid's height.
     void SaveWindowState();
     int InitialBrowseHeight() const { return m_nBrowseHeight; }
+    // The frame's height without its menu bar: the tool bar, the panes and the status bar.
+    int ClientHeight() const;
 
     // The environment settings change it here; written when the window goes.
     uint32_t m_bWindowSave = 1;

@@ -84,6 +84,9 @@ void CCommandManager::BuildToolBar(QToolBar* bar, std::span<const unsigned> butt
         }
         QAction* action = Action(id);
         action->setIcon(ToolButtonIcon(id));
+        // The menus stay text only: a picture beside an item would take the
+        // place of its check mark, and the checked state would be hard to see.
+        action->setIconVisibleInMenu(false);
         bar->addAction(action);
     }
 }

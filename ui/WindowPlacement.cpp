@@ -14,7 +14,11 @@ constexpr const char* kNames[4] = {"Left", "Top", "Right", "Bottom"};
 
 bool SaveWindowPlacement(const QWidget& window, const std::string& keyPath)
 {
-    const QRect r = window.isVisible() ? window.normalGeometry() : window.geometry();
+    QRect r = window.isVisible() ? window.normalGeometry() : window.geometry();
+    // A window that the window manager maximised before it ever had a normal
+    // rectangle has none to give; its present one is the best there is.
+    if (!r.isValid())
+        r = window.geometry();
     CRegistryKey key;
     if (!key.Open(keyPath, CRegistryKey::modeCreate))
         return false;

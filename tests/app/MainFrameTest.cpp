@@ -294,9 +294,18 @@ TEST_F(MainFrameTest, WindowSaveOffWritesOnlyTheSwitch)
     ASSERT_TRUE(key.Open(kConfigKey, CRegistryKey::modeOpen));
     EXPECT_EQ(key.QueryDWORD("WindowSave", 1), 0u);
     EXPECT_FALSE(key.Open(kWindowKey, CRegistryKey::modeOpen));
-    // Without saved values the upper row takes half the window.
+    // Without saved values the upper row takes half the client height: the
+    // window without its menu bar, at its default place.
     NewFrame();
-    EXPECT_EQ(frame->InitialBrowseHeight(), frame->height() / 2);
+    EXPECT_LT(frame->ClientHeight(), frame->height());
+    EXPECT_EQ(frame->InitialBrowseHeight(), frame->ClientHeight() / 2);
+}
+
+TEST_F(MainFrameTest, FirstRunGrowsOnePixelButHalvesTheDefaultHeight)
+{
+    // The fixture's frame is a first run: WindowSave on, no Window values yet.
+    // The half is taken at the default place, before the window grows.
+    EXPECT_EQ(frame->InitialBrowseHeight(), (frame->ClientHeight() - 1) / 2);
 }
 
 }  // namespace

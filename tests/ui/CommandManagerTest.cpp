@@ -151,7 +151,7 @@ TEST_F(CommandManagerTest, ActionsCarryPromptToolTipAndKeys)
     EXPECT_TRUE(commands->Action(32793)->shortcuts().isEmpty());
 }
 
-TEST_F(CommandManagerTest, ToolBarButtonsGetTheirPictures)
+TEST_F(CommandManagerTest, ToolBarButtonsGetTheirPicturesButMenusDoNot)
 {
     QToolBar bar;
     commands->BuildToolBar(&bar, res::MainToolBar());
@@ -163,6 +163,7 @@ TEST_F(CommandManagerTest, ToolBarButtonsGetTheirPictures)
         }
         ++buttons;
         EXPECT_FALSE(a->icon().isNull()) << a->data().toUInt();
+        EXPECT_FALSE(a->isIconVisibleInMenu()) << a->data().toUInt();  // menus show text and check marks
         EXPECT_EQ(commands->FindAction(a->data().toUInt()), a);
     }
     EXPECT_EQ(buttons, 16);
