@@ -99,6 +99,8 @@ constexpr int kLogoHeight = 12;
 
 CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_doc(doc)
 {
+    // The splitter draws the edges; the client area is the whole view less its bar.
+    setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -546,8 +548,10 @@ QImage CQuarnView::MakeDepthBar(int index)
         {4, qRgb(255, 0, 0), false},   {4, qRgb(255, 0, 0), true},    {8, qRgb(0, 255, 255), false},
         {8, qRgb(0, 255, 255), true},  {16, qRgb(255, 255, 0), false}, {24, qRgb(0, 255, 0), false},
     };
-    QImage bar(64, 5, QImage::Format_ARGB32);
-    bar.fill(Qt::transparent);  // the black ground lets the frame show through
+    // The bars' list has no mask, so the black ground is drawn as it is: a
+    // dark meter inside its sunken frame, whatever the cell's fill.
+    QImage bar(64, 5, QImage::Format_RGB32);
+    bar.fill(qRgb(0, 0, 0));
     if (index < 0 || index > 5)
         return bar;
     const Kind& kind = kinds[index];
@@ -643,8 +647,13 @@ void CQuarnView::DrawCell(QPainter& p, const CTimImage& image, const CCellRect& 
             p.save();
             p.setClipRect(box);
         }
+        // The placement's rectangle at (0, 0) counts rows as the bitmap stores
+        // them, from the bottom: a bitmap kept whole because it is one pixel
+        // wide shows its bottom rows, as the reduction would have kept them.
+        CDibInfo info;
+        const int rows = ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info) ? info.height : 0;
         DrawDib(p, target, image.m_pBitmap.get(), image.m_nBitmapSize,
-                QRect(0, 0, image.m_nThumbWidth, image.m_nThumbHeight));
+                QRect(0, rows - image.m_nThumbHeight, image.m_nThumbWidth, image.m_nThumbHeight));
         if (clip)
             p.restore();
     }

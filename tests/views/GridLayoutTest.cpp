@@ -201,13 +201,14 @@ TEST(DepthBars, TicksColoursAndLamp)
             const int x = 1 + 2 * t;
             for (int y = 1; y <= 3; ++y)
                 ASSERT_EQ(bar.pixel(x, y), t < b.lit ? b.colour : qRgb(128, 128, 128)) << t;
-            EXPECT_EQ(qAlpha(bar.pixel(x, 0)), 0);       // the black ground is see-through
-            EXPECT_EQ(qAlpha(bar.pixel(x + 1, 2)), 0);   // between the ticks
+            EXPECT_EQ(bar.pixel(x, 0), qRgb(0, 0, 0));       // the ground is opaque black
+            EXPECT_EQ(bar.pixel(x + 1, 2), qRgb(0, 0, 0));   // between the ticks
         }
         EXPECT_EQ(bar.pixel(60, 2) == qRgb(0, 255, 0), b.lamp);
         EXPECT_EQ(bar.pixel(58, 2) == qRgb(0, 128, 0), b.lamp);
         EXPECT_EQ(bar.pixel(60, 0) == qRgb(0, 128, 0), b.lamp);
-        EXPECT_EQ(qAlpha(bar.pixel(58, 0)), 0);  // the lamp's corners stay open
+        EXPECT_EQ(bar.pixel(58, 0), qRgb(0, 0, 0));  // the lamp's corners stay open
+        EXPECT_EQ(bar.pixel(49, 2), qRgb(0, 0, 0));  // right of the last tick
     }
 }
 

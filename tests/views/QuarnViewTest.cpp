@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -377,6 +379,82 @@ TEST_F(GridViewTest, EmptyGridShowsTheLogoInTheCorner)
             }
     EXPECT_GT(yellow, 0);
     EXPECT_EQ(shot.pixel(5, 5), view->palette().color(QPalette::Mid).rgb());
+}
+
+// A 24-bit packed bitmap whose stored row j (0 is the bottom) has colour(j).
+std::unique_ptr<uint8_t[]> RowBitmap(int w, int h, const std::function<QRgb(int)>& colour, uint32_t& size)
+{
+    const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
+    size = 40 + rowBytes * static_cast<uint32_t>(h);
+    auto dib = std::make_unique<uint8_t[]>(size);
+    std::fill(dib.get(), dib.get() + size, uint8_t{0});
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(dib.get() + at, &v, 4); };
+    put32(0, 40);
+    put32(4, static_cast<uint32_t>(w));
+    put32(8, static_cast<uint32_t>(h));
+    dib[12] = 1;
+    dib[14] = 24;
+    for (int j = 0; j < h; ++j)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* px = dib.get() + 40 + rowBytes * static_cast<uint32_t>(j) + 3 * static_cast<uint32_t>(x);
+            px[0] = static_cast<uint8_t>(qBlue(colour(j)));
+            px[1] = static_cast<uint8_t>(qGreen(colour(j)));
+            px[2] = static_cast<uint8_t>(qRed(colour(j)));
+        }
+    return dib;
+}
+
+TEST_F(GridViewTest, CellGeometryFollowsTheThumbnailSize)
+{
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    struct { int picSize, s, barX; } sizes[] = {{0, 64, 5}, {1, 80, 13}, {2, 96, 21}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.s);
+        doc->SetPicSize(c.picSize);
+        doc->Clear();
+        SetClient(3 * (c.s + 10), c.s + 41);
+        CReadResult* r = NewResult("a");
+        // A 24-bit image placed at (3, 7) in its box.
+        auto plain = NewRecord(r, 1);
+        plain->m_nDepth = 24;
+        plain->m_pBitmap = RowBitmap(20, 10, [&](int) { return red; }, plain->m_nBitmapSize);
+        plain->m_nThumbLeft = 3;
+        plain->m_nThumbTop = 7;
+        plain->m_nThumbWidth = 20;
+        plain->m_nThumbHeight = 10;
+        view->AddImage(doc->m_results, r, std::move(plain));
+        // One pixel wide and taller than the box: kept whole, drawn from its
+        // bottom rows (stored row 0 red, the others blue).
+        auto tall = NewRecord(r, 2);
+        tall->m_nDepth = 16;
+        tall->m_pBitmap = RowBitmap(1, c.s + 30, [&](int j) { return j == 0 ? red : blue; }, tall->m_nBitmapSize);
+        tall->m_nThumbLeft = c.s / 2;
+        tall->m_nThumbWidth = 1;
+        tall->m_nThumbHeight = c.s;
+        view->AddImage(doc->m_results, r, std::move(tall));
+        ASSERT_TRUE(WaitFor([&] { return doc->m_results.GetImageCount() == 2; }));
+        QCoreApplication::processEvents();
+
+        const QImage shot = view->viewport()->grab().toImage();
+        const QPalette pal = view->palette();
+        const QRgb ground = pal.color(QPalette::Mid).rgb();
+        EXPECT_EQ(shot.pixel(0, 0), ground);          // the gap left of and above the frame
+        EXPECT_NE(shot.pixel(1, 1), ground);          // the button frame starts at (1, 1)
+        EXPECT_EQ(shot.pixel(c.s + 10, 0), ground);   // the next cell's gap
+        EXPECT_EQ(shot.pixel(c.barX - 1, 4), GetSysColor(SysColor::BtnShadow, pal).rgb());
+        EXPECT_EQ(shot.pixel(c.barX + 64, 10), GetSysColor(SysColor::BtnHighlight, pal).rgb());
+        EXPECT_EQ(shot.pixel(c.barX, 5), qRgb(0, 0, 0));       // the bar's black ground
+        EXPECT_EQ(shot.pixel(c.barX + 1, 7), qRgb(0, 255, 0));  // its first tick, 24-bit green
+        EXPECT_EQ(shot.pixel(c.barX + 47, 7), qRgb(0, 255, 0)); // and its 24th
+        // The thumbnail, 1:1 at its placement in the box at (5, 12).
+        EXPECT_EQ(shot.pixel(5 + 3, 12 + 7), red);
+        EXPECT_EQ(shot.pixel(5 + 3 + 19, 12 + 7 + 9), red);
+        EXPECT_NE(shot.pixel(5 + 3 + 20, 12 + 7), red);
+        EXPECT_NE(shot.pixel(5 + 2, 12 + 7), red);
+        const int x = c.s + 10 + 5 + c.s / 2;
+        EXPECT_EQ(shot.pixel(x, 12 + c.s - 1), red);  // stored row 0 at the bottom of the box
+        EXPECT_EQ(shot.pixel(x, 12), blue);
+    }
 }
 
 // --- reading through the view's reader thread ---------------------------
