@@ -1,15 +1,21 @@
 #include "app/DocumentUi.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
+#include <QPointer>
+#include <QWidget>
 
 #include "dialogs/FolderChooser.h"
+#include "res/Strings.h"
+#include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
 #include "views/ExportCommands.h"
 
 namespace quarn {
+namespace {
+
+constexpr unsigned kHelpFailedText = 61222;
+
+}  // namespace
 
 CWindowDocumentUi::CWindowDocumentUi(CQuarnDoc& doc, QWidget* parent) : m_doc(doc), m_parent(parent) {}
 
@@ -26,11 +32,13 @@ void CWindowDocumentUi::ShowMessage(const std::string& text) { ShowMessageBox(m_
 
 bool CWindowDocumentUi::OpenWithDesktop(const std::string& path)
 {
-    const QString file = QString::fromStdString(path);
-    // The opener runs detached and reports nothing back, so a missing file is caught here.
-    if (!QFileInfo::exists(file))
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // The help command is the only one that opens a file this way, so an
+    // opener that gives up after it started is told with the help message.
+    QPointer<QWidget> parent(m_parent);
+    return OpenWithDesktopApp(path, [parent, path] {
+        if (parent)
+            ShowMessageBox(parent, FormatText(LoadStringText(kHelpFailedText), path));
+    });
 }
 
 void CWindowDocumentUi::BeginWaitCursor() { m_waits.push_back(std::make_unique<CWaitCursor>()); }

@@ -10,17 +10,31 @@
 #include <fstream>
 #include <functional>
 
+#include "app/DocumentUi.h"
 #include "app/MainFrame.h"
 #include "app/QuarnApp.h"
 #include "common/TimBuilder.h"
 #include "document/QuarnDoc.h"
 #include "document/RegistryKey.h"
+#include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
 
 using namespace quarn;
 using quarn::test::TempDir;
 
 namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
 
 class QuarnAppTest : public ::testing::Test {
 protected:
@@ -29,7 +43,11 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(store.File("")));
         SetMessageBoxHook([this](const std::string& text) { messages.push_back(text); });
     }
-    ~QuarnAppTest() override { SetMessageBoxHook({}); }
+    ~QuarnAppTest() override
+    {
+        SetMessageBoxHook({});
+        SetDesktopOpenerProgram({});
+    }
 
     TempDir store;
     TempDir dir;
@@ -73,6 +91,24 @@ TEST_F(QuarnAppTest, StartsEmptyTitledQuarn)
     EXPECT_TRUE(app.Document()->IsIdle());
     EXPECT_EQ(app.Document()->m_results.GetResultCount(), 0u);
     EXPECT_TRUE(messages.empty());
+}
+
+// The desktop's opener starts detached and answers later; an opener that
+// finds no application for the help page must still end in the help message.
+TEST_F(QuarnAppTest, HelpOpenerThatFailsLaterShowsTheHelpMessage)
+{
+    const std::string page = dir.Write("Quarn.html", {0x3c, 0x70, 0x3e});
+    CQuarnDoc doc;
+    QWidget window;
+    CWindowDocumentUi ui(doc, &window);
+    SetDesktopOpenerProgram("false");
+    EXPECT_TRUE(ui.OpenWithDesktop(page));
+    ASSERT_TRUE(WaitFor([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, std::vector<std::string>{"ヘルプファイルのオープンに失敗しました。\n" + page});
+
+    messages.clear();
+    EXPECT_FALSE(ui.OpenWithDesktop(dir.File("missing.html")));
+    EXPECT_TRUE(messages.empty());  // the caller tells of a missing page itself
 }
 
 TEST_F(QuarnAppTest, ClosingDuringAReadStillSavesTheSettings)
