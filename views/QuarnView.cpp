@@ -261,8 +261,10 @@ void CQuarnView::OnImagesAdded()
     if (m_doc->m_set.scrollDraw != 0) {
         UpdateScrollRange(false);
         const size_t count = m_doc->m_results.GetImageCount();
+        // The reader may have appended more since the range was set; the
+        // page must stay within that range.
         if (count > 0)
-            m_page = m_layout.PageOf(count - 1);
+            m_page = std::min(m_layout.PageOf(count - 1), m_pageCount - 1);
         SyncScrollPos(true);
     } else {
         UpdateScrollRange(true);
@@ -375,6 +377,10 @@ void CQuarnView::SelectImage(int index)
 
 void CQuarnView::ShowSelection()
 {
+    // During a read the page count trails the appends by one posted update;
+    // a key such as Ctrl+End can select an image whose page it does not
+    // know yet.
+    UpdateScrollRange(true);
     if (m_doc->m_nSelection != -1)
         m_page = std::clamp(m_layout.PageOf(static_cast<size_t>(m_doc->m_nSelection)), 0, m_pageCount - 1);
 }

@@ -240,6 +240,16 @@ TEST_F(GridViewTest, KeysMoveTheSelectionAndItsPage)
     QTest::keyClick(view.get(), Qt::Key_PageUp);
     EXPECT_EQ(view->PageIndex(), 1);
     EXPECT_EQ(doc->m_nSelection, 49);
+
+    // Images appended by a reader whose update has not been shown yet: the
+    // key still brings the new last image's page into view.
+    CReadResult* late = NewResult("late");
+    for (int i = 0; i < 60; ++i)
+        doc->m_results.AddImage(late, NewRecord(late, i + 1));
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_nSelection, 179);
+    EXPECT_EQ(view->PageIndex(), 3);
+    EXPECT_EQ(Bar()->value(), 3);
 }
 
 TEST_F(GridViewTest, SelectingNotifiesOnceAndResetsThePalette)
