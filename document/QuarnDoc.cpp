@@ -263,8 +263,9 @@ std::string CQuarnDoc::HelpFilePath()
     std::string folder = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec)
         folder.clear();
+    // A program in the root folder leaves "" here, and the page is "/Quarn.html".
     const size_t slash = folder.rfind('/');
-    if (slash != std::string::npos && slash > 0)
+    if (slash != std::string::npos)
         folder.resize(slash);
     return FormatText(LoadStringText(kStrHelpPath), folder);
 }
