@@ -93,11 +93,17 @@ bool CFile::Open(const std::string& path, Mode mode, int32_t* cause)
             }
         }
     } else {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0)
+        // A FIFO planted where a file is to be written would block open() until
+        // some reader came; without one it now fails (ENXIO) instead of hanging.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd < 0) {
             err = errno;
-        else
+        } else {
+            int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0)
+                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
             m_fd = fd;
+        }
     }
     if (m_fd < 0) {
         if (cause)

@@ -138,6 +138,8 @@ TEST(CFile, OpenFailuresCarryCauses)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(f.Open(fifo, CFile::Mode::Read, &cause));  // never blocks
     EXPECT_EQ(cause, CFileException::accessDenied);
+    CFile w;
+    EXPECT_FALSE(w.Open(fifo, CFile::Mode::CreateWrite, &cause));  // no reader: refused, not a hang
     EXPECT_FALSE(f.Open("/dev/null", CFile::Mode::Read, &cause));
     EXPECT_EQ(cause, CFileException::accessDenied);
     EXPECT_FALSE(f.Open(dir.File("x") + "/y", CFile::Mode::Read, &cause));
