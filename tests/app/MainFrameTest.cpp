@@ -189,14 +189,20 @@ TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
     doc->m_idleEvent.Set();
 
     // Each file begin shows its count; record it right after the frame has.
+    // The end is waited for by its message: a reader this quick can be idle
+    // again before the frame has seen any of its messages.
     QStringList counts;
+    bool done = false;
     QObject::connect(frame->GridView(), &CQuarnView::ReadProgress, frame.get(), [&](int code) {
         if (code == PROGRESS_FILE_BEGIN)
             counts << Pane(1);
+        else if (code == PROGRESS_DONE)
+            done = true;
     }, Qt::QueuedConnection);
 
     EXPECT_TRUE(Drop({a, b}));
-    ASSERT_TRUE(WaitFor([&] { return doc->IsIdle() && !frame->StatusBar()->IsProgressShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return done && doc->IsIdle(); }));
+    EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
     EXPECT_EQ(doc->m_results.GetImageCount(), 2u);
     // The frame reads the live progress block when each message arrives, so a
     // reader that is already on the second file shows 2/2 for both.
