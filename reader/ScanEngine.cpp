@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "image/TimImage.h"
@@ -98,6 +99,28 @@ std::string DumpPath(const std::string& folder, int32_t number)
     return path + name;
 }
 
+// True when one of the files lies in the folder or below it. Dumping images
+// there would overwrite the very files this read scans.
+bool AnyFileInside(const std::vector<std::string>& files, const std::string& folder)
+{
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || root.empty())
+        return false;
+    for (const std::string& f : files) {
+        const std::filesystem::path p = std::filesystem::weakly_canonical(f, ec);
+        if (ec)
+            continue;
+        auto r = root.begin();
+        auto q = p.begin();
+        for (; r != root.end() && q != p.end() && *r == *q; ++r, ++q) {
+        }
+        if (r == root.end() || (std::next(r) == root.end() && r->empty()))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int ClampReadMB(int readMB)
@@ -116,6 +139,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
     std::unique_ptr<uint8_t[]> aheadBuffer;
     CTimImage work;
     bool aborted = false;
+    const bool dump = !options.dumpFolder.empty() && !AnyFileInside(files, options.dumpFolder);
 
     m_progress.fileCount.store(static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX)));
 
@@ -187,7 +211,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
                     auto record = std::make_unique<CTimImage>();
                     record->CopyFrom(work);
-                    if (!options.dumpFolder.empty() && IsDirectory(options.dumpFolder))
+                    if (dump && IsDirectory(options.dumpFolder))
                         WriteTimFile(DumpPath(options.dumpFolder, number), work);
                     work.Clear();
                     sink.AddImage(m_list, result, std::move(record));

@@ -312,6 +312,16 @@ TEST(ScanEngine, DumpFolderGetsEachImageOnlyWhenItExists)
     EXPECT_EQ(test::ReadAll(dump + "/0001.tim"), firstAsWritten);
     EXPECT_EQ(test::ReadAll(dump + "/0002.tim"), second);
 
+    // Reading files that lie in the dump folder itself writes nothing there:
+    // the dump would overwrite what is being read.
+    const std::string inside = dump + "/0001.tim";
+    const auto before = test::ReadAll(inside);
+    CScanRun again;
+    ASSERT_TRUE(again.Scan({dump + "/./0002.tim", path}, Options(1, dump + "/")));
+    EXPECT_EQ(again.list.GetImageCount(), 3u);
+    EXPECT_EQ(test::ReadAll(inside), before);
+    EXPECT_FALSE(std::filesystem::exists(dump + "/0003.tim"));
+
     CScanRun missing;
     ASSERT_TRUE(missing.Scan({path}, Options(1, dir.File("absent"))));
     EXPECT_EQ(missing.list.GetImageCount(), 2u);
