@@ -176,12 +176,7 @@ void CQuarnView::StartReading()
     const unsigned generation = ++m_generation;
 
     std::vector<std::string> files = m_doc->m_fileList;
-    CScanOptions options;
-    const uint32_t mb = m_doc->m_set.readMB;
-    options.readMB = ClampReadMB(mb > 1024 ? 1024 : static_cast<int>(mb));
-    options.thumbWidth = m_doc->m_nThumbWidth;
-    options.thumbHeight = m_doc->m_nThumbHeight;
-    options.dumpFolder = m_doc->m_set.dumpFolder;
+    const CScanOptions options = m_doc->ScanOptions();
 
     auto body = [this, generation, files = std::move(files), options]() {
         LowerCurrentThreadPriority();
