@@ -50,21 +50,8 @@ bool CQuarnDoc::WriteTim(const std::string& path)
 std::string CQuarnDoc::DefaultSaveName() const
 {
     const CTimImage& image = m_currentImage;
-    std::string name = image.m_pResult ? image.m_pResult->m_strDisplayName : std::string();
-    // A name whose only dot is its first character (".hidden") keeps it.
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.resize(dot);
-    std::string suffix = "_" + std::to_string(image.m_nNumber);
-    if (image.m_nClutRows > 1)
-        suffix += "_" + std::to_string(m_nPalette + 1);
-    if (name.size() + suffix.size() > kMaxFileName) {
-        size_t n = kMaxFileName - suffix.size();
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-            --n;  // never inside a UTF-8 character
-        name.resize(n);
-    }
-    return name + suffix;
+    return DefaultImageName(image.m_pResult ? image.m_pResult->m_strDisplayName : std::string(), image.m_nNumber,
+                            image.m_nClutRows, m_nPalette, kMaxFileName);
 }
 
 }  // namespace quarn

@@ -8,6 +8,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/ReadResult.h"
+#include "image/Writers.h"
 #include "image/TimImage.h"
 #include "platform/File.h"
 
@@ -287,14 +288,8 @@ std::string CutDescription(const std::string& text)
 {
     constexpr size_t kMax = kDescriptionSize - 1;
     // A description ends at its first zero byte in the file anyway.
-    size_t end = std::min(text.find('\0'), text.size());
-    if (end > kMax) {
-        end = kMax;
-        // Step back over continuation bytes so that no character is split.
-        while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80)
-            --end;
-    }
-    return text.substr(0, end);
+    const std::string text0 = text.substr(0, std::min(text.find('\0'), text.size()));
+    return text0.substr(0, Utf8Prefix(text0, kMax));
 }
 
 }  // namespace quarn

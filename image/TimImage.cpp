@@ -206,6 +206,21 @@ uint32_t TimRowBytes(int depth, uint32_t width)
     }
 }
 
+// Calls f(i, value) for the first min(n, W) colours of CLUT row `row`. A row
+// past the CLUT data stops early rather than read outside it.
+template <typename F>
+void ForEachClutColour(const CTimImage& image, int row, uint32_t n, F&& f)
+{
+    if (row < 0 || !image.m_pClut)
+        return;
+    const uint64_t start = static_cast<uint64_t>(row) * image.m_nClutColors * 2;
+    for (uint32_t i = 0; i < n && i < image.m_nClutColors; ++i) {
+        if (start + 2 * i + 2 > image.m_nClutSize)
+            break;
+        f(i, Get16(image.m_pClut.get() + start + 2 * i));
+    }
+}
+
 }  // namespace
 
 void CTimImage::MakeBitmap()
@@ -270,18 +285,12 @@ void CTimImage::SetPalette(int row)
         return;
     uint8_t* table = m_pBitmap.get() + kDibHeaderSize;
     std::memset(table, 0, 4 * n);
-    if (row < 0 || !m_pClut)
-        return;
-    const uint64_t start = static_cast<uint64_t>(row) * m_nClutColors * 2;
-    for (uint32_t i = 0; i < n && i < m_nClutColors; ++i) {
-        // A row past the CLUT data leaves the rest of the table black rather than read outside it.
-        if (start + 2 * i + 2 > m_nClutSize)
-            break;
-        const CRgb c = PsColour(Get16(m_pClut.get() + start + 2 * i));
+    ForEachClutColour(*this, row, n, [&](uint32_t i, uint16_t v) {
+        const CRgb c = PsColour(v);
         table[4 * i] = c.b;
         table[4 * i + 1] = c.g;
         table[4 * i + 2] = c.r;
-    }
+    });
 }
 
 void CTimImage::MakeMask(int row)
@@ -297,15 +306,9 @@ void CTimImage::MakeMask(int row)
     if (n > 0) {
         uint8_t* table = mask + kDibHeaderSize;
         std::memset(table, 0, 4 * n);
-        if (row < 0 || !m_pClut)
-            return;
-        const uint64_t start = static_cast<uint64_t>(row) * m_nClutColors * 2;
-        for (uint32_t i = 0; i < n && i < m_nClutColors; ++i) {
-            if (start + 2 * i + 2 > m_nClutSize)
-                break;
-            const uint8_t v = Get16(m_pClut.get() + start + 2 * i) == 0 ? 255 : 0;
-            table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = v;
-        }
+        ForEachClutColour(*this, row, n, [&](uint32_t i, uint16_t v) {
+            table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = v == 0 ? 255 : 0;
+        });
         return;
     }
 

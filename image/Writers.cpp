@@ -101,4 +101,28 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSi
     return WriteParts(path, header.data(), header.size(), dib, dib ? dibSize : 0, cause, created);
 }
 
+size_t Utf8Prefix(const std::string& text, size_t max)
+{
+    if (text.size() <= max)
+        return text.size();
+    size_t end = max;
+    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
+std::string DefaultImageName(const std::string& displayName, int32_t number, int clutRows, int paletteIndex,
+                             size_t maxBytes)
+{
+    std::string name = displayName;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    std::string suffix = "_" + std::to_string(number);
+    if (clutRows > 1)
+        suffix += "_" + std::to_string(paletteIndex + 1);
+    name.resize(Utf8Prefix(name, maxBytes > suffix.size() ? maxBytes - suffix.size() : 0));
+    return name + suffix;
+}
+
 }  // namespace quarn

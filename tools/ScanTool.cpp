@@ -205,18 +205,6 @@ bool MakeFolders(const std::string& path)
     return IsDirectory(path);
 }
 
-// Length of the longest prefix of at most max bytes that ends on a UTF-8
-// character boundary.
-size_t Utf8Prefix(const std::string& s, size_t max)
-{
-    if (s.size() <= max)
-        return s.size();
-    size_t end = max;
-    while (end > 0 && (static_cast<uint8_t>(s[end]) & 0xC0) == 0x80)
-        --end;
-    return end;
-}
-
 int ThumbSizeFor(int picSize)
 {
     return 64 + 16 * picSize;
@@ -322,9 +310,13 @@ public:
         }
         const bool paletted = image.m_nDepth <= 8;
         const int rows = paletted ? image.m_nClutRows : 0;
+        auto NameFor = [&](int palette) {
+            return DefaultImageName(result.m_strDisplayName, record.m_nNumber, rows, palette,
+                                    kMaxNameBytes - kNameReserve);
+        };
 
         if (m_format == Format::Tim)
-            return Write(image, DefaultImageName(result.m_strDisplayName, record.m_nNumber, rows, 0), 0);
+            return Write(image, NameFor(0), 0);
 
         std::vector<int> palettes;
         if (!paletted || m_palette == 1)
@@ -340,7 +332,7 @@ public:
         for (int p : palettes) {
             if (paletted)
                 image.SetPalette(p);
-            ok = Write(image, DefaultImageName(result.m_strDisplayName, record.m_nNumber, rows, p), p) && ok;
+            ok = Write(image, NameFor(p), p) && ok;
         }
         return ok;
     }
@@ -467,19 +459,6 @@ private:
 };
 
 }  // namespace
-
-std::string DefaultImageName(const std::string& displayName, int32_t number, int clutRows, int paletteIndex)
-{
-    std::string base = displayName;
-    const size_t dot = base.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        base.resize(dot);
-    base.resize(Utf8Prefix(base, kMaxNameBytes - kNameReserve));
-    base += "_" + std::to_string(number);
-    if (clutRows > 1)
-        base += "_" + std::to_string(paletteIndex + 1);
-    return base;
-}
 
 std::string JsonString(const std::string& text)
 {

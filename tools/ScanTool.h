@@ -12,12 +12,6 @@ namespace quarn {
 // not written), a usage error.
 enum : int { kScanToolOk = 0, kScanToolFailed = 1, kScanToolUsage = 2 };
 
-// The name Save offers for an image: the display name cut at its last dot
-// (a leading dot is kept), "_" and the number, and for an image with more
-// than one palette "_" and the palette number from 1. Kept within the
-// system's 255-byte name limit with room for a suffix and an extension.
-std::string DefaultImageName(const std::string& displayName, int32_t number, int clutRows, int paletteIndex);
-
 // One line of JSON text for a string (quoted, escaped; bytes that are not
 // UTF-8 become U+FFFD).
 std::string JsonString(const std::string& text);

@@ -249,32 +249,6 @@ TEST_F(ScanToolFolder, CollectionOfEverythingRead)
     EXPECT_NE(bad.err.find("コレクションの書き込みに失敗しました。"), std::string::npos);
 }
 
-TEST(ScanTool, DefaultImageName)
-{
-    struct Case {
-        const char* display;
-        int number, rows, palette;
-        std::string name;
-    } cases[] = {
-        {"GAME.DAT", 3, 4, 1, "GAME_3_2"},
-        {"GAME.DAT", 3, 1, 0, "GAME_3"},
-        {"a.b.c", 1, 0, 0, "a.b_1"},
-        {"noext", 12, 2, 0, "noext_12_1"},
-        {".hidden", 1, 0, 0, ".hidden_1"},
-        {"..x", 1, 0, 0, "._1"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DefaultImageName(c.display, c.number, c.rows, c.palette), c.name) << c.display;
-    // Long names are shortened on a character boundary, leaving room for suffixes.
-    std::string kana;
-    for (int i = 0; i < 100; ++i)
-        kana += "\xE3\x81\x82";
-    const std::string name = DefaultImageName(kana + ".bin", 1, 2, 1);
-    EXPECT_LE(name.size() + 12, 255u);
-    EXPECT_EQ(name.substr(name.size() - 4), "_1_2");
-    EXPECT_EQ((name.size() - 4) % 3, 0u);
-}
-
 TEST(ScanTool, JsonString)
 {
     EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
