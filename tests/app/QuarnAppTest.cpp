@@ -14,6 +14,7 @@
 #include "app/MainFrame.h"
 #include "app/QuarnApp.h"
 #include "common/TimBuilder.h"
+#include "common/QtWait.h"
 #include "document/QuarnDoc.h"
 #include "document/RegistryKey.h"
 #include "ui/DesktopOpener.h"
@@ -21,20 +22,9 @@
 
 using namespace quarn;
 using quarn::test::TempDir;
+using quarn::test::WaitFor;
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class QuarnAppTest : public ::testing::Test {
 protected:

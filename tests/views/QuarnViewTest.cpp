@@ -20,11 +20,13 @@
 #include "image/ReadResult.h"
 #include "reader/ReadProgress.h"
 #include "tests/common/TimBuilder.h"
+#include "tests/common/QtWait.h"
 #include "ui/SysColors.h"
 #include "views/QuarnView.h"
 
 using namespace quarn;
 using quarn::test::TempDir;
+using quarn::test::WaitFor;
 
 namespace {
 
@@ -43,19 +45,6 @@ private:
     std::unique_ptr<QApplication> m_app;
 };
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs the event loop until the condition holds or five seconds pass.
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class HintRecorder : public IView {
 public:
