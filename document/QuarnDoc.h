@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/CommandIds.h"
+#include "res/CommandIds.h"
 #include "document/DocView.h"
 #include "document/Settings.h"
 #include "image/ReadResult.h"

@@ -1,6 +1,6 @@
 #include "res/ImageMenu.h"
 
-#include "document/CommandIds.h"
+#include "res/CommandIds.h"
 
 namespace quarn::res {
 namespace {

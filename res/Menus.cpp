@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "document/CommandIds.h"
+#include "res/CommandIds.h"
 
 namespace quarn::res {
 namespace {

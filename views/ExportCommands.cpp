@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "document/CommandIds.h"
+#include "res/CommandIds.h"
 #include "document/QuarnDoc.h"
 #include "image/Writers.h"
 #include "res/Strings.h"

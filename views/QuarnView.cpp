@@ -17,7 +17,7 @@
 #include <QWheelEvent>
 #include <qdrawutil.h>
 
-#include "document/CommandIds.h"
+#include "res/CommandIds.h"
 #include "document/QuarnDoc.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"

@@ -12,7 +12,7 @@
 #include <QPointer>
 
 #include "document/QuarnDoc.h"
-#include "platform/File.h"
+#include "reader/ReRead.h"
 #include "res/ImageMenu.h"
 #include "res/Strings.h"
 #include "ui/CommandManager.h"
@@ -194,27 +194,12 @@ void CTimInfoView::LoadCurrentImage()
                 clutRows = record->m_nClutRows;
             }
         }
-        CFile file;
-        if (result && offset >= 0 && file.Open(path, CFile::Mode::Read)) {
-            bool ok = false;
-            try {
-                file.Seek(static_cast<uint64_t>(offset));
-                // A file rewritten since the scan may hold another image at the
-                // same place; only the image the grid shows is taken.
-                ok = current.ReadFrom(file) && current.m_nWidth == width && current.m_nHeight == height &&
-                     current.m_nDepth == depth && current.m_nClutRows == clutRows;
-            } catch (const std::exception&) {
-                // A read error ends like any other failed read: labels only.
-                ok = false;
-            }
-            if (ok) {
-                current.m_pResult = result;
-                current.m_nOffset = offset;
-                current.m_nNumber = number;
-            } else {
-                current.Clear();
-            }
-            file.Close();
+        // A file rewritten since the scan may hold another image at the same
+        // place; only the image the grid shows is taken.
+        if (result && ReReadImage(path, offset, CImageShape{ width, height, depth, clutRows }, current)) {
+            current.m_pResult = result;
+            current.m_nOffset = offset;
+            current.m_nNumber = number;
         }
     }
 

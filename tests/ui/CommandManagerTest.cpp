@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "document/CommandIds.h"
+#include "res/CommandIds.h"
 #include "res/Menus.h"
 #include "ui/CommandManager.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "document/CommandIds.h"
+#include "res/CommandIds.h"
 #include "res/Menus.h"
 #include "res/Strings.h"
 

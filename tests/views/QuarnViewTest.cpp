@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "document/CommandIds.h"
+#include "res/CommandIds.h"
 #include "document/QuarnDoc.h"
 #include "image/ReadResult.h"
 #include "reader/ReadProgress.h"

@@ -1,0 +1,33 @@
+#include "reader/ReRead.h"
+
+#include <exception>
+
+#include "image/TimImage.h"
+#include "platform/File.h"
+
+namespace quarn {
+
+bool ReReadImage(const std::string& path, int64_t offset, const CImageShape& shape, CTimImage& out)
+{
+    out.Clear();
+    if (offset < 0)
+        return false;
+    CFile file;
+    if (!file.Open(path, CFile::Mode::Read))
+        return false;
+    bool ok = false;
+    try {
+        file.Seek(static_cast<uint64_t>(offset));
+        ok = out.ReadFrom(file) && out.m_nWidth == shape.width && out.m_nHeight == shape.height &&
+             out.m_nDepth == shape.depth && out.m_nClutRows == shape.clutRows;
+    } catch (const std::exception&) {
+        // A read error ends like any other failed read.
+        ok = false;
+    }
+    file.Close();
+    if (!ok)
+        out.Clear();
+    return ok;
+}
+
+}  // namespace quarn
