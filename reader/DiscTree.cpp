@@ -7,6 +7,7 @@
 #include <exception>
 #include <list>
 #include <mutex>
+#include <set>
 
 namespace quarn {
 namespace {
@@ -74,8 +75,9 @@ bool CDiscTree::Read(IDiscSectors& disc)
         return false;
     m_dirs.push_back(Dir{0, std::string()});
     uint64_t budget = kMaxDirectoryBytes;
-    std::vector<uint32_t> seen;
-    if (!ReadDirectory(disc, 0, Le32(root + 2) + root[1], Le32(root + 10), 0, budget, seen)) {
+    std::set<uint32_t> seen;
+    const uint64_t first = uint64_t(Le32(root + 2)) + root[1];
+    if (first > UINT32_MAX || !ReadDirectory(disc, 0, static_cast<uint32_t>(first), Le32(root + 10), 0, budget, seen)) {
         Clear();
         return false;
     }
@@ -84,18 +86,19 @@ bool CDiscTree::Read(IDiscSectors& disc)
 }
 
 bool CDiscTree::ReadDirectory(IDiscSectors& disc, uint32_t dirIndex, uint32_t sector, uint32_t length, int depth,
-                              uint64_t& budget, std::vector<uint32_t>& seen)
+                              uint64_t& budget, std::set<uint32_t>& seen)
 {
-    if (depth > kMaxDepth || length == 0 || length > budget)
-        return false;
+    // The budget counts whole sectors read, so that a forged tree of many
+    // tiny directories costs what it reads.
     const uint64_t count = SectorsFor(length);
+    if (depth > kMaxDepth || length == 0 || count * kSector > budget)
+        return false;
     if (uint64_t(sector) + count > disc.SectorCount())
         return false;
     // Each directory once: a second way into one is a loop or a forged tree.
-    if (std::find(seen.begin(), seen.end(), sector) != seen.end())
+    if (!seen.insert(sector).second)
         return false;
-    seen.push_back(sector);
-    budget -= length;
+    budget -= count * kSector;
 
     uint8_t buf[kSector];
     std::string lastName;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ class CDiscTree {
 public:
     // Directories below the root that are read at most; deeper ones make the tree damaged.
     static constexpr int kMaxDepth = 16;
-    // Directory bytes read at most over the whole tree; real discs use a few hundred KiB.
+    // Directory sectors read at most over the whole tree, in bytes; real discs use a few hundred KiB.
     static constexpr uint64_t kMaxDirectoryBytes = 16u << 20;
 
     struct File {
@@ -69,7 +70,7 @@ private:
         std::string name;
     };
     bool ReadDirectory(IDiscSectors& disc, uint32_t dirIndex, uint32_t sector, uint32_t length, int depth,
-                       uint64_t& budget, std::vector<uint32_t>& seen);
+                       uint64_t& budget, std::set<uint32_t>& seen);
     void Index();
 
     std::vector<Dir> m_dirs;
