@@ -19,6 +19,7 @@
 
 #include "res/CommandIds.h"
 #include "document/QuarnDoc.h"
+#include "document/WaitCursor.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
@@ -27,7 +28,6 @@
 #include "ui/DibImage.h"
 #include "ui/Fonts.h"
 #include "ui/SysColors.h"
-#include "ui/WaitCursor.h"
 
 namespace quarn {
 namespace {
@@ -212,7 +212,7 @@ void CQuarnView::StartReading()
 
 void CQuarnView::StopReading()
 {
-    CWaitCursor wait;
+    CWaitCursor wait(*m_doc);
     m_doc->m_abortEvent.Set();
     // Only a reader sets the idle event; without one there is nothing to wait for.
     if (m_reader.joinable()) {
@@ -361,7 +361,7 @@ void CQuarnView::SelectImage(int index)
 {
     if (index == m_doc->m_nSelection)
         return;
-    CWaitCursor wait;
+    CWaitCursor wait(*m_doc);
     m_doc->m_nSelection = index;
     ShowSelection();
     SyncScrollPos(true);
