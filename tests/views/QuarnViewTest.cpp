@@ -21,6 +21,7 @@
 #include "reader/ReadProgress.h"
 #include "tests/common/TimBuilder.h"
 #include "tests/common/QtWait.h"
+#include "ui/PixelArt.h"
 #include "ui/SysColors.h"
 #include "views/QuarnView.h"
 
@@ -352,7 +353,7 @@ TEST_F(GridViewTest, EmptyGridShowsTheLogoInTheCorner)
 {
     SetClient(400, 300);
     const QImage shot = view->viewport()->grab().toImage();
-    const QImage logo = CQuarnView::MakeLogo();
+    const QImage logo = GridLogoImage();
     int yellow = 0;
     for (int y = 0; y < logo.height(); ++y)
         for (int x = 0; x < logo.width(); ++x)
