@@ -68,6 +68,35 @@ void Draw3dRect(QPainter& p, int x, int y, int cx, int cy, const QColor& topLeft
     p.fillRect(x, y + cy - 1, cx, 1, bottomRight);
 }
 
+// A dotted frame just inside rect that inverts every other pixel, so that it
+// shows on any colour beneath it; the dots keep the same phase wherever the
+// cell lies.
+void DrawFocusRect(QPainter& p, const QRect& rect)
+{
+    if (rect.width() < 1 || rect.height() < 1)
+        return;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(Qt::NoPen);
+    const QColor white(255, 255, 255);
+    const int left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
+    auto dot = [&](int x, int y) {
+        if (((x + y) & 1) == 0)
+            p.fillRect(x, y, 1, 1, white);
+    };
+    for (int x = left; x <= right; ++x) {
+        dot(x, top);
+        if (bottom != top)
+            dot(x, bottom);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        dot(left, y);
+        if (right != left)
+            dot(right, y);
+    }
+    p.restore();
+}
+
 // A single line, centred when it fits and left-aligned (and clipped) otherwise.
 void DrawCellText(QPainter& p, const QFontMetrics& fm, const QRect& rect, const QString& text)
 {
@@ -521,11 +550,7 @@ void CQuarnView::DrawCell(QPainter& p, const CTimImage& image, const CCellRect& 
 
     if (state > 0) {
         p.fillRect(cell.left + 4, cell.top + 4, w - 8, h - 8, state == 2 ? colours.focusFill : colours.selectedFill);
-        QPen dots(textColour, 0);
-        dots.setDashPattern({1.0, 1.0});
-        p.setPen(dots);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(cell.left + 3, cell.top + 3, w - 7, h - 7);
+        DrawFocusRect(p, QRect(cell.left + 3, cell.top + 3, w - 6, h - 6));
     }
 
     const int bar = DepthBarIndex(image.m_nDepth, image.m_nClutRows);
