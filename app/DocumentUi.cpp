@@ -1,5 +1,7 @@
 #include "app/DocumentUi.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
@@ -7,7 +9,6 @@
 #include "res/Strings.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
-#include "ui/WaitCursor.h"
 #include "views/ExportCommands.h"
 
 namespace quarn {
@@ -19,7 +20,11 @@ constexpr unsigned kHelpFailedText = 61222;
 
 CWindowDocumentUi::CWindowDocumentUi(CQuarnDoc& doc, QWidget* parent) : m_doc(doc), m_parent(parent) {}
 
-CWindowDocumentUi::~CWindowDocumentUi() = default;
+CWindowDocumentUi::~CWindowDocumentUi()
+{
+    while (m_waits > 0)
+        EndWaitCursor();
+}
 
 bool CWindowDocumentUi::ChooseOpenFile(std::string& path) { return ChooseOpenFilePath(m_parent, path); }
 
@@ -41,12 +46,19 @@ bool CWindowDocumentUi::OpenWithDesktop(const std::string& path)
     });
 }
 
-void CWindowDocumentUi::BeginWaitCursor() { m_waits.push_back(std::make_unique<CWaitCursor>()); }
+void CWindowDocumentUi::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ++m_waits;
+}
 
 void CWindowDocumentUi::EndWaitCursor()
 {
-    if (!m_waits.empty())
-        m_waits.pop_back();
+    // An end without its begin must not take away a cursor someone else set.
+    if (m_waits == 0)
+        return;
+    --m_waits;
+    QApplication::restoreOverrideCursor();
 }
 
 bool CWindowDocumentUi::RunGuiCommand(unsigned id) { return RunExportCommand(id, m_doc, m_parent); }

@@ -2,16 +2,11 @@
 // opener, the wait cursor and the commands that live in the GUI.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "document/QuarnDoc.h"
 
 class QWidget;
 
 namespace quarn {
-
-class CWaitCursor;
 
 class CWindowDocumentUi : public IDocumentUi {
 public:
@@ -31,7 +26,7 @@ public:
 private:
     CQuarnDoc& m_doc;
     QWidget* m_parent;
-    std::vector<std::unique_ptr<CWaitCursor>> m_waits;
+    int m_waits = 0;  // waits begun and not yet ended
 };
 
 }  // namespace quarn

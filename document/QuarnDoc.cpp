@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "document/WaitCursor.h"
 #include "reader/FileList.h"
 #include "res/Strings.h"
 
@@ -12,26 +13,6 @@ namespace {
 
 constexpr unsigned kStrHelpPath = 61225;     // "%s/Quarn.html"
 constexpr unsigned kStrHelpFailed = 61222;   // opening the help file failed + path
-
-// The wait cursor around a piece of work, when there is a window to show it in.
-class CWaitCursor {
-public:
-    explicit CWaitCursor(IDocumentUi* ui) : m_ui(ui)
-    {
-        if (m_ui)
-            m_ui->BeginWaitCursor();
-    }
-    ~CWaitCursor()
-    {
-        if (m_ui)
-            m_ui->EndWaitCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    IDocumentUi* m_ui;
-};
 
 bool IsGuiCommand(unsigned id)
 {
