@@ -22,6 +22,10 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool RunGuiCommand(unsigned id) override;
+    bool AskYesNo(const std::string& text) override;
+    uint32_t WindowSave() const override;
+    void SetWindowSave(uint32_t value) override;
+    void RepaintMainWindow() override;
 
 private:
     CQuarnDoc& m_doc;
