@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "dialogs/ColFileDialog.h"
 #include "dialogs/FolderChooser.h"
 #include "res/Strings.h"
 #include "ui/DesktopOpener.h"
@@ -26,6 +27,11 @@ bool CWindowDocumentUi::ChooseOpenFile(std::string& path) { return ChooseOpenFil
 bool CWindowDocumentUi::ChooseFolder(std::string& folder, CFolderPanelValues& values)
 {
     return ChooseFolderWithOptions(m_parent, folder, values);
+}
+
+bool CWindowDocumentUi::ChooseCollectionFile(CCollectionChoice& choice)
+{
+    return RunCollectionFileDialog(m_parent, choice);
 }
 
 void CWindowDocumentUi::ShowMessage(const std::string& text) { ShowMessageBox(m_parent, text); }

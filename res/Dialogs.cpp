@@ -14,6 +14,14 @@ constexpr CDlgControl kBrowseOption[] = {
     {IDC_ICON, CtlKind::StaticIcon, "", 10, 17, 20, 20, 0},
 };
 
+constexpr CDlgControl kColFile[] = {
+    {IDC_COL_DESCRIPTION_LABEL, CtlKind::StaticText, "説明(&C):", 7, 4, 32, 8, 0},
+    {IDC_COL_DESCRIPTION, CtlKind::Edit, "", 66, 2, 154, 13, kTabStop},
+    {IDC_COL_COUNT_LABEL, CtlKind::StaticText, "画像数(&M):", 7, 22, 32, 8, 0},
+    {IDC_COL_COUNT, CtlKind::Edit, "", 66, 20, 45, 13, kTabStop | kReadOnly},
+    {IDC_COL_BITMAP, CtlKind::StaticIcon, "", 228, 1, 13, 14, kHidden},
+};
+
 // Only the texts that the simple version box shows are used for now.
 constexpr CDlgControl kAbout[] = {
     {1013, CtlKind::StaticIcon, "", 11, 13, 20, 20, kHidden},
@@ -24,6 +32,7 @@ constexpr CDlgControl kAbout[] = {
 constexpr CDlgTemplate kTemplates[] = {
     {IDD_ABOUT, "Quarn Version Infomation", kGothic, 9, 219, 98, kAbout},
     {IDD_BROWSE_OPTION, nullptr, kGothic, 9, 193, 78, kBrowseOption},
+    {IDD_COL_FILE, nullptr, kGothic, 9, 267, 38, kColFile},
 };
 
 }  // namespace

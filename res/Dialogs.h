@@ -6,7 +6,7 @@
 
 namespace quarn::res {
 
-enum class CtlKind { CheckBox, GroupBox, StaticText, StaticIcon, PushButton, DefPushButton };
+enum class CtlKind { CheckBox, GroupBox, StaticText, StaticIcon, PushButton, DefPushButton, Edit };
 
 enum CtlFlags : unsigned {
     kTabStop = 1u << 0,
@@ -14,6 +14,7 @@ enum CtlFlags : unsigned {
     kNoPrefix = 1u << 2,
     kRightAlign = 1u << 3,
     kHidden = 1u << 4,
+    kReadOnly = 1u << 5,
 };
 
 struct CDlgControl {
@@ -45,7 +46,17 @@ enum : int {
     IDC_ICON = 1013,
 };
 
+// Control ids of the collection file dialog's panel.
+enum : int {
+    IDC_COL_DESCRIPTION = 1062,
+    IDC_COL_COUNT = 1063,
+    IDC_COL_DESCRIPTION_LABEL = 1064,
+    IDC_COL_BITMAP = 1067,
+    IDC_COL_COUNT_LABEL = 1068,
+};
+
 inline constexpr unsigned IDD_BROWSE_OPTION = 133;
+inline constexpr unsigned IDD_COL_FILE = 161;
 inline constexpr unsigned IDD_ABOUT = 100;
 
 }  // namespace quarn::res

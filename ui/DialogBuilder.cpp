@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -63,6 +64,12 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
         case res::CtlKind::StaticIcon:
             w = new QLabel(host);
             break;
+        case res::CtlKind::Edit: {
+            auto* edit = new QLineEdit(text, host);
+            edit->setReadOnly(c.flags & res::kReadOnly);
+            w = edit;
+            break;
+        }
         case res::CtlKind::PushButton:
         case res::CtlKind::DefPushButton: {
             auto* button = new QPushButton(text, host);
