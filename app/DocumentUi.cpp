@@ -7,6 +7,7 @@
 
 #include "app/MainFrame.h"
 #include "dialogs/EnvSheet.h"
+#include "dialogs/ColFileDialog.h"
 #include "dialogs/FolderChooser.h"
 #include "dialogs/OptionDlg.h"
 #include "dialogs/ReadResultDlg.h"
@@ -35,6 +36,11 @@ bool CWindowDocumentUi::ChooseOpenFile(std::string& path) { return ChooseOpenFil
 bool CWindowDocumentUi::ChooseFolder(std::string& folder, CFolderPanelValues& values)
 {
     return ChooseFolderWithOptions(m_parent, folder, values);
+}
+
+bool CWindowDocumentUi::ChooseCollectionFile(CCollectionChoice& choice)
+{
+    return RunCollectionFileDialog(m_parent, choice);
 }
 
 void CWindowDocumentUi::ShowMessage(const std::string& text) { ShowMessageBox(m_parent, text); }

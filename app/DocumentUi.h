@@ -17,6 +17,7 @@ public:
 
     bool ChooseOpenFile(std::string& path) override;
     bool ChooseFolder(std::string& folder, CFolderPanelValues& values) override;
+    bool ChooseCollectionFile(CCollectionChoice& choice) override;
     void ShowMessage(const std::string& text) override;
     bool OpenWithDesktop(const std::string& path) override;
     void BeginWaitCursor() override;

@@ -21,8 +21,6 @@ bool IsGuiCommand(unsigned id)
     case cmd::FileSave:
     case cmd::EditCopy:
     case cmd::Wallpaper:
-    case cmd::OpenCollection:
-    case cmd::SaveCollection:
     case cmd::SlideShow:
     case cmd::Options:
     case cmd::Environment:
@@ -390,6 +388,12 @@ bool CQuarnDoc::OnCommand(unsigned id)
         return true;
     case cmd::OpenFolder:
         OnOpenFolder();
+        return true;
+    case cmd::OpenCollection:
+        OnOpenCollection();
+        return true;
+    case cmd::SaveCollection:
+        OnSaveCollection();
         return true;
     case cmd::AbortReading:
         UpdateAllViews(HINT_STOP_READING);
