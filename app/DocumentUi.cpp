@@ -5,6 +5,8 @@
 
 #include "dialogs/FolderChooser.h"
 #include "res/Strings.h"
+#include "slideshow/SlideOptionDlg.h"
+#include "slideshow/SlideShowDlg.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
@@ -50,5 +52,20 @@ void CWindowDocumentUi::EndWaitCursor()
 }
 
 bool CWindowDocumentUi::RunGuiCommand(unsigned id) { return RunExportCommand(id, m_doc, m_parent); }
+
+void CWindowDocumentUi::RunSlideShow(const CSlideShowParams& params)
+{
+    CSlideShowDlg show(m_doc.m_results, params, m_parent);
+    show.Run();
+}
+
+bool CWindowDocumentUi::EditSlideSettings(CSlideValues& values)
+{
+    CSlideOptionDlg dialog(values, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
+}
 
 }  // namespace quarn

@@ -27,6 +27,8 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool RunGuiCommand(unsigned id) override;
+    void RunSlideShow(const CSlideShowParams& params) override;
+    bool EditSlideSettings(CSlideValues& values) override;
 
 private:
     CQuarnDoc& m_doc;

@@ -5,6 +5,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QWidget>
 
 #include "ui/Fonts.h"
@@ -70,6 +73,25 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
             w = button;
             break;
         }
+        case res::CtlKind::RadioButton:
+            w = new QRadioButton(text, host);
+            break;
+        case res::CtlKind::SpinEdit: {
+            auto* spin = new QSpinBox(host);
+            spin->setWrapping(false);
+            w = spin;
+            break;
+        }
+        case res::CtlKind::Slider: {
+            auto* slider = new QSlider(Qt::Horizontal, host);
+            slider->setTickPosition(QSlider::NoTicks);
+            w = slider;
+            break;
+        }
+        case res::CtlKind::ColourButton:
+            // A plain button in the swatch's place, for the owner to replace.
+            w = new QPushButton(host);
+            break;
         }
         w->setGeometry(du.Rect(c.x, c.y, c.width, c.height));
         if (c.id >= 0)
