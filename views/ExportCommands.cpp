@@ -19,6 +19,7 @@
 #include "ui/DibImage.h"
 #include "ui/FileFilter.h"
 #include "ui/MessageBox.h"
+#include "ui/RecentFolders.h"
 
 namespace quarn {
 namespace {
@@ -81,7 +82,9 @@ void RunSave(CQuarnDoc& doc, QWidget* parent)
         CWaitCursor wait(doc);
         ok = SaveCurrentImage(doc, path, message);
     }
-    if (!ok)
+    if (ok)
+        NoteFileSaved(path);
+    else
         ShowMessage(doc, parent, message);
 }
 
@@ -191,6 +194,8 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     QFileDialog* raw = dialog.get();
     QObject::connect(raw, &QFileDialog::filterSelected, raw,
                      [raw](const QString& filter) { raw->setDefaultSuffix(SuffixOfFilter(filter)); });
+    // The folder of the last save, not wherever the program was started.
+    dialog->setDirectory(QString::fromStdString(SaveStartFolder()));
     dialog->selectFile(QString::fromStdString(doc.DefaultSaveName()));
     return dialog;
 }

@@ -17,7 +17,8 @@ class CQuarnDoc;
 bool RunExportCommand(unsigned id, CQuarnDoc& doc, QWidget* parent);
 
 // The save dialog as Save shows it: the filter texts of the string table as
-// name filters, the filter last used, the default name.
+// name filters, the filter last used, the default name, in the folder of the
+// last save (or the folder a file dialog last used).
 std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent);
 
 // Writes the current image to path, the writer chosen by the extension of the

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -12,6 +13,7 @@
 #include "image/Writers.h"
 #include "res/Strings.h"
 #include "ui/DibImage.h"
+#include "ui/RecentFolders.h"
 #include "views/TimInfoView.h"
 
 namespace quarn::test {
@@ -160,6 +162,42 @@ TEST_F(ExportTest, SaveCommandWritesWhatTheDialogChoseAndRemembersTheFilter)
     EXPECT_FALSE(std::filesystem::exists(dir.File("picture.jpg")));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61227), dir.File("picture.jpg")));
+}
+
+// Save starts in the folder of the last save; before any save, in the folder
+// a file dialog last used; never simply where the program was started.
+TEST_F(ExportTest, SaveStartsInTheFolderOfTheLastSave)
+{
+    ForgetRecentFolders();
+    SelectImage("GAME.DAT");
+    std::filesystem::create_directory(dir.File("opened"));
+    std::filesystem::create_directory(dir.File("saved"));
+    auto start = [this] { return CreateSaveDialog(doc, nullptr)->directory().absolutePath().toStdString(); };
+    EXPECT_EQ(start(), QDir::homePath().toStdString());
+    NoteFileUsed(dir.File("opened/GAME.DAT"));
+    EXPECT_EQ(start(), dir.File("opened"));
+
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(dir.File("saved/one.bmp")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_TRUE(std::filesystem::exists(dir.File("saved/one.bmp")));
+    EXPECT_EQ(start(), dir.File("saved"));
+    // Opening elsewhere moves Open, not Save.
+    NoteFileUsed(dir.File("opened/GAME.DAT"));
+    EXPECT_EQ(start(), dir.File("saved"));
+
+    // A save that failed is no last save.
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(dir.File("opened/two.jpg")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(start(), dir.File("saved"));
+    // The offered name lies in that folder.
+    SaveWith([](QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); });
+    EXPECT_TRUE(std::filesystem::exists(dir.File("saved/GAME_1.bmp")));
+    ForgetRecentFolders();
 }
 
 TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
