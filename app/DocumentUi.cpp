@@ -5,7 +5,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/MainFrame.h"
+#include "dialogs/EnvSheet.h"
+#include "dialogs/ColFileDialog.h"
 #include "dialogs/FolderChooser.h"
+#include "dialogs/OptionDlg.h"
+#include "dialogs/ReadResultDlg.h"
 #include "res/Strings.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
@@ -31,6 +36,11 @@ bool CWindowDocumentUi::ChooseOpenFile(std::string& path) { return ChooseOpenFil
 bool CWindowDocumentUi::ChooseFolder(std::string& folder, CFolderPanelValues& values)
 {
     return ChooseFolderWithOptions(m_parent, folder, values);
+}
+
+bool CWindowDocumentUi::ChooseCollectionFile(CCollectionChoice& choice)
+{
+    return RunCollectionFileDialog(m_parent, choice);
 }
 
 void CWindowDocumentUi::ShowMessage(const std::string& text) { ShowMessageBox(m_parent, text); }
@@ -61,6 +71,47 @@ void CWindowDocumentUi::EndWaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
-bool CWindowDocumentUi::RunGuiCommand(unsigned id) { return RunExportCommand(id, m_doc, m_parent); }
+bool CWindowDocumentUi::RunGuiCommand(unsigned id)
+{
+    switch (id) {
+    case cmd::Options:
+        RunOptionsCommand(m_doc, m_parent);
+        return true;
+    case cmd::ReadResults:
+        RunReadResultsCommand(m_doc, m_parent);
+        return true;
+    case cmd::CountImages:
+        RunCountImagesCommand(m_doc, m_parent);
+        return true;
+    case cmd::Environment:
+    case cmd::BackColour:
+        RunEnvironmentCommand(m_doc, m_parent);
+        return true;
+    default:
+        return RunExportCommand(id, m_doc, m_parent);
+    }
+}
+
+bool CWindowDocumentUi::AskYesNo(const std::string& text) { return AskYesNoBox(m_parent, text); }
+
+uint32_t CWindowDocumentUi::WindowSave() const
+{
+    auto* frame = qobject_cast<CMainFrame*>(m_parent);
+    return frame ? frame->m_bWindowSave : 1;
+}
+
+void CWindowDocumentUi::SetWindowSave(uint32_t value)
+{
+    if (auto* frame = qobject_cast<CMainFrame*>(m_parent))
+        frame->m_bWindowSave = value;
+}
+
+// update() on the top level repaints its children in that region too, the
+// image pane among them, which reads the colour as it paints.
+void CWindowDocumentUi::RepaintMainWindow()
+{
+    if (m_parent)
+        m_parent->window()->update();
+}
 
 }  // namespace quarn

@@ -17,11 +17,16 @@ public:
 
     bool ChooseOpenFile(std::string& path) override;
     bool ChooseFolder(std::string& folder, CFolderPanelValues& values) override;
+    bool ChooseCollectionFile(CCollectionChoice& choice) override;
     void ShowMessage(const std::string& text) override;
     bool OpenWithDesktop(const std::string& path) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool RunGuiCommand(unsigned id) override;
+    bool AskYesNo(const std::string& text) override;
+    uint32_t WindowSave() const override;
+    void SetWindowSave(uint32_t value) override;
+    void RepaintMainWindow() override;
 
 private:
     CQuarnDoc& m_doc;

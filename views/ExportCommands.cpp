@@ -34,7 +34,7 @@ enum : unsigned {
     kDesktopWallpaperFailed = 61223,
     kWallpaperFile = 61224,
     kWallpaperFailed = 61226,
-    kUnknownExtension = 61227,
+    kUnknownExtension = 61233,
     kSaveFilter = 61228,
 };
 

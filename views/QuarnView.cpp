@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -27,6 +28,7 @@
 #include "ui/Fonts.h"
 #include "ui/PixelArt.h"
 #include "ui/SysColors.h"
+#include "views/DiscPlaceTip.h"
 
 namespace quarn {
 namespace {
@@ -495,6 +497,31 @@ void CQuarnView::mousePressEvent(QMouseEvent* event)
     }
     QAbstractScrollArea::mousePressEvent(event);
     event->accept();
+}
+
+bool CQuarnView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    std::string path;
+    int64_t offset = -1;
+    {
+        auto lock = m_doc->m_results.Lock();
+        const int k = m_layout.HitTest(m_page, m_doc->m_results.GetImageCount(), help->pos().x(), help->pos().y());
+        CImageIterator it;
+        const CTimImage* record = nullptr;
+        if (k >= 0 && m_doc->m_results.SeekImage(it, m_layout.FirstVisible(m_page) + static_cast<size_t>(k)))
+            record = m_doc->m_results.GetNextImage(it);
+        if (record && record->m_pResult) {
+            path = record->m_pResult->m_strPath;
+            offset = record->m_nOffset;
+        }
+    }
+    // The tree is read outside the lock, so the reader never waits for it.
+    if (!ShowDiscPlaceTip(*help, viewport(), path, offset))
+        event->ignore();
+    return true;
 }
 
 void CQuarnView::focusInEvent(QFocusEvent* event)

@@ -76,6 +76,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A cell's tool tip: the image's place in a disc image's own files.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void StartReading();

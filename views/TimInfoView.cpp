@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "ui/CommandManager.h"
 #include "ui/Fonts.h"
 #include "ui/SysColors.h"
+#include "views/DiscPlaceTip.h"
 #include "views/TimImageWnd.h"
 
 namespace quarn {
@@ -264,6 +266,20 @@ void CTimInfoView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseDoubleClickEvent(event);
+}
+
+bool CTimInfoView::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const CTimImage& image = m_pDoc->m_currentImage;
+    // The file name line, label and value, while the strip shows it.
+    const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
+    if (!ShowDiscPlaceTip(*help, this, onName && image.m_pResult ? image.m_pResult->m_strPath : std::string(),
+                          onName && image.m_pResult ? image.m_nOffset : -1))
+        event->ignore();
+    return true;
 }
 
 void CTimInfoView::focusInEvent(QFocusEvent* event)
