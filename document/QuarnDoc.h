@@ -12,6 +12,7 @@
 #include "document/Settings.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
+#include "image/Writers.h"
 #include "platform/Event.h"
 #include "reader/ReadProgress.h"
 #include "reader/ScanEngine.h"
@@ -75,8 +76,9 @@ public:
     static size_t GetIdListSize(const uint8_t* list, size_t bufferSize);
 
     // Export of the current image. False with m_strLastError set on failure.
-    bool WriteBitmap(const std::string& path);
-    bool WriteTim(const std::string& path);
+    // A new file unless the user chose to replace the one at path.
+    bool WriteBitmap(const std::string& path, WriteMode mode = WriteMode::CreateNew);
+    bool WriteTim(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The name the save dialog offers: the source's display name without its
     // extension, "_<number>", and "_<palette>" when the image has several CLUT rows.
     std::string DefaultSaveName() const;

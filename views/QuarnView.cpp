@@ -233,7 +233,7 @@ void CQuarnView::ScanFiles(const std::vector<std::string>& files, const CScanOpt
 
 bool CQuarnView::WriteTim(const std::string& path, const CTimImage& image)
 {
-    return WriteTimFile(path, image);
+    return WriteTimFile(path, image, WriteMode::Replace);
 }
 
 void CQuarnView::AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record)

@@ -52,7 +52,7 @@ TEST(WriteTimFile, LayoutOfEachDepth)
         }());
         ASSERT_TRUE(ReadAt(src, image, 13)) << c.name;
         const std::string out = dir.File("out.tim");
-        ASSERT_TRUE(WriteTimFile(out, image)) << c.name;
+        ASSERT_TRUE(WriteTimFile(out, image, WriteMode::Replace)) << c.name;
         const auto bytes = ReadAll(out);
         ASSERT_EQ(bytes.size(), c.fileSize) << c.name;
         EXPECT_EQ(Get32(bytes.data()), 0x10u);
@@ -95,9 +95,13 @@ TEST(WriteTimFile, MissingFolderFails)
     TempDir dir;
     CTimImage image;
     ASSERT_TRUE(ReadAt(dir.Write("a.tim", BuildTim({16, 0, 0, 0, 0, 2, 2})), image));
-    bool created = true;
-    EXPECT_FALSE(WriteTimFile(dir.File("no/such/folder/x.tim"), image, nullptr, &created));
-    EXPECT_FALSE(created);
+    for (WriteMode mode : {WriteMode::CreateNew, WriteMode::Replace}) {
+        CWriteStatus status;
+        status.created = true;
+        EXPECT_FALSE(WriteTimFile(dir.File("no/such/folder/x.tim"), image, mode, &status));
+        EXPECT_FALSE(status.created);
+        EXPECT_EQ(status.cause, CFileException::fileNotFound);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
 }
 
@@ -113,7 +117,7 @@ TEST(WriteBitmapFile, HeaderAndExactBitmap)
         CTimImage image;
         ASSERT_TRUE(ReadAt(dir.Write("in.tim", BuildTim(c.shape)), image));
         const std::string out = dir.File("out.bmp");
-        ASSERT_TRUE(WriteBitmapFile(out, image.m_pBitmap.get(), image.m_nBitmapSize));
+        ASSERT_TRUE(WriteBitmapFile(out, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::Replace));
         const auto bytes = ReadAll(out);
         ASSERT_EQ(bytes.size(), c.size);
         EXPECT_EQ(bytes[0], 'B');
