@@ -695,7 +695,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         return kScanToolOk;
     } catch (const CUsageError& e) {
-        err << "quarn-scan: " << e.Text() << '\n' << kUsage;
+        err << "quarn-scan: " << PrintableText(e.Text()) << '\n' << kUsage;
         return kScanToolUsage;
     }
 
