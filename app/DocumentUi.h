@@ -2,16 +2,11 @@
 // opener, the wait cursor and the commands that live in the GUI.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "document/QuarnDoc.h"
 
 class QWidget;
 
 namespace quarn {
-
-class CWaitCursor;
 
 class CWindowDocumentUi : public IDocumentUi {
 public:
@@ -27,11 +22,15 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool RunGuiCommand(unsigned id) override;
+    bool AskYesNo(const std::string& text) override;
+    uint32_t WindowSave() const override;
+    void SetWindowSave(uint32_t value) override;
+    void RepaintMainWindow() override;
 
 private:
     CQuarnDoc& m_doc;
     QWidget* m_parent;
-    std::vector<std::unique_ptr<CWaitCursor>> m_waits;
+    int m_waits = 0;  // waits begun and not yet ended
 };
 
 }  // namespace quarn

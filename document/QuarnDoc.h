@@ -37,6 +37,27 @@ public:
     // Commands whose action is a dialog or an export live in the GUI; the
     // document routes them here. True when handled.
     virtual bool RunGuiCommand(unsigned /*id*/) { return false; }
+    // A question with Yes and No; true for Yes. No is the answer that changes nothing.
+    virtual bool AskYesNo(const std::string& /*text*/) { return false; }
+    // The main frame's WindowSave, which the environment settings edit.
+    virtual uint32_t WindowSave() const { return 1; }
+    virtual void SetWindowSave(uint32_t /*value*/) {}
+    // Repaints the main window without erasing it (the panes read their colours as they paint).
+    virtual void RepaintMainWindow() {}
+};
+
+// What the options dialog hands back.
+struct COptionValues {
+    uint32_t picAdd = 0;
+    uint32_t readMB = 1;
+    int picSize = 0;
+};
+
+// What the environment settings hand to the frame and the document.
+struct CEnvironmentValues {
+    uint32_t windowSave = 1;
+    uint32_t backColour = kSystemWindowColour;
+    uint32_t customColours[16] = {};
 };
 
 class CQuarnDoc : public CDocument {
@@ -97,6 +118,15 @@ public:
     // Index of the first step equal to the zoom, or -1.
     int ZoomIndex() const;
     void SetPicSize(int picSize);  // also sets the thumbnail dimensions
+
+    // The options dialog's OK: buffer size and additive reading are taken; a
+    // new thumbnail size only after the user agrees to clear every image, and
+    // never while a read runs.
+    void ApplyOptions(const COptionValues& values);
+    // The environment settings' OK or Apply; doing it twice changes nothing more.
+    void ApplyEnvironment(const CEnvironmentValues& values);
+    // The values the environment settings open with.
+    CEnvironmentValues EnvironmentValues() const;
 
     // The current image has a display bitmap.
     bool HasCurrentBitmap() const { return m_currentImage.m_pBitmap != nullptr; }

@@ -6,7 +6,20 @@
 
 namespace quarn::res {
 
-enum class CtlKind { CheckBox, GroupBox, StaticText, StaticIcon, PushButton, DefPushButton };
+enum class CtlKind {
+    CheckBox,
+    GroupBox,
+    StaticText,
+    StaticIcon,
+    PushButton,
+    DefPushButton,
+    RadioButton,      // kGroup on the first of a run; the run ends at the next control with kGroup
+    Edit,
+    UpDown,           // its buddy is the control before it
+    ListReport,       // a list in report view (columns)
+    ListIcon,         // a list of large icons
+    OwnerDrawButton,  // a push button whose owner paints its face
+};
 
 enum CtlFlags : unsigned {
     kTabStop = 1u << 0,
@@ -14,6 +27,7 @@ enum CtlFlags : unsigned {
     kNoPrefix = 1u << 2,
     kRightAlign = 1u << 3,
     kHidden = 1u << 4,
+    kGroup = 1u << 5,  // starts a group: a run of radio buttons, or ends one
 };
 
 struct CDlgControl {
@@ -47,5 +61,13 @@ enum : int {
 
 inline constexpr unsigned IDD_BROWSE_OPTION = 133;
 inline constexpr unsigned IDD_ABOUT = 100;
+inline constexpr unsigned IDD_SHEET_SCREEN = 104;
+inline constexpr unsigned IDD_SHEET_ASSOC = 105;
+inline constexpr unsigned IDD_OPTION = 136;
+inline constexpr unsigned IDD_IMAGE_COUNT = 144;
+inline constexpr unsigned IDD_READ_RESULT = 146;
+
+// Every template of the table, in id order.
+std::span<const CDlgTemplate> DialogTemplates();
 
 }  // namespace quarn::res
