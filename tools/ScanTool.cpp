@@ -647,8 +647,8 @@ std::optional<std::string> OutputConflict(const CToolOptions& o, const CInputs& 
             const FileId id{st.st_dev, st.st_ino};
             for (const std::string& path : in.files)
                 if (IdOf(path) == id)
-                    return "--collection " + PrintableText(*o.collection) + " is " + PrintableText(path) +
-                           ", which is being read";
+                    return "--collection " + PrintableText(*o.collection) + " would replace " +
+                           PrintableText(path) + ", which is being read";
         }
     }
     return std::nullopt;
