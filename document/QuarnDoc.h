@@ -10,6 +10,7 @@
 #include "res/CommandIds.h"
 #include "document/DocView.h"
 #include "document/Settings.h"
+#include "document/SlideValues.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "platform/Event.h"
@@ -54,6 +55,12 @@ public:
     virtual void SetWindowSave(uint32_t /*value*/) {}
     // Repaints the main window without erasing it (the panes read their colours as they paint).
     virtual void RepaintMainWindow() {}
+    // Runs the full-screen slide show over the document's image sequence
+    // modally; returns when it ends.
+    virtual void RunSlideShow(const CSlideShowParams& /*params*/) {}
+    // The slide show settings dialog on a copy of the values; true on OK,
+    // with the values as the user left them.
+    virtual bool EditSlideSettings(CSlideValues& /*values*/) { return false; }
 };
 
 // What the options dialog hands back.
@@ -97,6 +104,8 @@ public:
     void OnFileOpen();
     void OnOpenFolder();
     void OnHelp();
+    void OnSlideShow();
+    void OnSlideSettings();
     // The folder last chosen with Open Folder (from the Folder item list), or "".
     std::string FolderPath() const;
     // Where the help file is looked for: beside the program (string 61225).

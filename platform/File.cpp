@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -164,12 +165,21 @@ void CFile::Flush()
 
 size_t CFile::Read(void* buffer, size_t count)
 {
+    const size_t done = ReadAt(m_pos, buffer, count);
+    m_pos += done;
+    return done;
+}
+
+size_t CFile::ReadAt(uint64_t offset, void* buffer, size_t count) const
+{
     if (m_fd < 0)
         throw CFileException(CFileException::invalidFile, EBADF);
+    if (count > static_cast<uint64_t>(INT64_MAX) || offset > static_cast<uint64_t>(INT64_MAX) - count)
+        throw CFileException(CFileException::badSeek, EINVAL);
     size_t done = 0;
     auto* out = static_cast<unsigned char*>(buffer);
     while (done < count) {
-        ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(m_pos + done));
+        ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -180,7 +190,6 @@ size_t CFile::Read(void* buffer, size_t count)
             break;
         done += static_cast<size_t>(n);
     }
-    m_pos += done;
     return done;
 }
 

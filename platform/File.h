@@ -76,6 +76,9 @@ public:
     size_t Read(void* buffer, size_t count);
     // Reads exactly count bytes; returns false (no throw) at a short read.
     bool ReadExact(void* buffer, size_t count);
+    // Reads up to count bytes at offset without moving the position, so that
+    // threads may share the handle; returns how many were read (0 at end of file).
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) const;
     void Write(const void* buffer, size_t count);
     uint64_t Seek(uint64_t offset);
     uint64_t GetPosition() const { return m_pos; }

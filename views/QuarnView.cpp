@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -27,6 +28,7 @@
 #include "ui/Fonts.h"
 #include "ui/PixelArt.h"
 #include "ui/SysColors.h"
+#include "views/DiscPlaceTip.h"
 
 namespace quarn {
 namespace {
@@ -174,15 +176,11 @@ void CQuarnView::StartReading()
     if (m_reader.joinable())
         m_reader.join();
 
-    QWidget* frame = window();
-    m_restoreDrops = frame->acceptDrops();
-    frame->setAcceptDrops(false);
-    const unsigned generation = ++m_generation;
-
+    // The frame refuses dropped files until the idle event is set again.
     std::vector<std::string> files = m_doc->m_fileList;
     const CScanOptions options = m_doc->ScanOptions();
 
-    auto body = [this, generation, files = std::move(files), options]() {
+    auto body = [this, files = std::move(files), options]() {
         LowerCurrentThreadPriority();
         try {
             ScanFiles(files, options);
@@ -194,13 +192,6 @@ void CQuarnView::StartReading()
         m_doc->m_fileList.clear();
         m_doc->m_idleEvent.Set();
         emit ReadProgress(PROGRESS_DONE);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation]() {
-                if (generation == m_generation && m_restoreDrops)
-                    window()->setAcceptDrops(true);
-            },
-            Qt::QueuedConnection);
     };
     try {
         m_reader = std::thread(std::move(body));
@@ -209,8 +200,6 @@ void CQuarnView::StartReading()
         m_doc->m_fileList.clear();
         m_doc->m_idleEvent.Set();
         emit ReadProgress(PROGRESS_DONE);
-        if (m_restoreDrops)
-            frame->setAcceptDrops(true);
     }
 }
 
@@ -508,6 +497,31 @@ void CQuarnView::mousePressEvent(QMouseEvent* event)
     }
     QAbstractScrollArea::mousePressEvent(event);
     event->accept();
+}
+
+bool CQuarnView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    std::string path;
+    int64_t offset = -1;
+    {
+        auto lock = m_doc->m_results.Lock();
+        const int k = m_layout.HitTest(m_page, m_doc->m_results.GetImageCount(), help->pos().x(), help->pos().y());
+        CImageIterator it;
+        const CTimImage* record = nullptr;
+        if (k >= 0 && m_doc->m_results.SeekImage(it, m_layout.FirstVisible(m_page) + static_cast<size_t>(k)))
+            record = m_doc->m_results.GetNextImage(it);
+        if (record && record->m_pResult) {
+            path = record->m_pResult->m_strPath;
+            offset = record->m_nOffset;
+        }
+    }
+    // The tree is read outside the lock, so the reader never waits for it.
+    if (!ShowDiscPlaceTip(*help, viewport(), path, offset))
+        event->ignore();
+    return true;
 }
 
 void CQuarnView::focusInEvent(QFocusEvent* event)

@@ -76,6 +76,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A cell's tool tip: the image's place in a disc image's own files.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void StartReading();
@@ -99,8 +101,6 @@ private:
 
     std::thread m_reader;
     std::atomic<bool> m_updatePending{false};
-    bool m_restoreDrops = false;
-    unsigned m_generation = 0;  // counts reads, so that a late end of an old read is ignored
 };
 
 }  // namespace quarn

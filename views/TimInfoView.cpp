@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -17,6 +19,7 @@
 #include "ui/CommandManager.h"
 #include "ui/Fonts.h"
 #include "ui/SysColors.h"
+#include "views/DiscPlaceTip.h"
 #include "views/TimImageWnd.h"
 
 namespace quarn {
@@ -265,6 +268,20 @@ void CTimInfoView::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
+bool CTimInfoView::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const CTimImage& image = m_pDoc->m_currentImage;
+    // The file name line, label and value, while the strip shows it.
+    const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
+    if (!ShowDiscPlaceTip(*help, this, onName && image.m_pResult ? image.m_pResult->m_strPath : std::string(),
+                          onName && image.m_pResult ? image.m_nOffset : -1))
+        event->ignore();
+    return true;
+}
+
 void CTimInfoView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
@@ -309,7 +326,10 @@ QMenu* CTimInfoView::CreateContextMenu()
     // the commands to the document, where every item of this menu lives.
     CCommandManager* manager = window() ? window()->findChild<CCommandManager*>() : nullptr;
     std::vector<QMenu*> open{menu};
+    QActionGroup* group = nullptr;
     for (const res::CMenuEntry& e : res::ImageContextMenu()) {
+        if (e.kind != res::MenuKind::Item || !IsExclusiveCommand(e.id))
+            group = nullptr;
         switch (e.kind) {
         case res::MenuKind::Popup:
             open.push_back(open.back()->addMenu(QString::fromUtf8(e.text)));
@@ -325,6 +345,8 @@ QMenu* CTimInfoView::CreateContextMenu()
             const unsigned id = e.id;
             QAction* action = open.back()->addAction(QString::fromUtf8(e.text));
             action->setData(id);
+            if (IsExclusiveCommand(id))
+                AddToExclusiveRun(open.back(), action, group);
             CCmdUI state(id);
             if (manager) {
                 state = manager->Query(id);

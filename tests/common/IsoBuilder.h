@@ -196,27 +196,30 @@ inline size_t FindRecord(const std::vector<uint8_t>& iso, const std::string& rec
 
 enum class RawMode { Mode1, Mode2Form1 };
 
-// Each 2048-byte sector as a raw sector of the given mode, with its sync
+// One 2048-byte sector as a raw sector of the given mode, with its sync
 // pattern and address; the error codes stay zero.
-inline std::vector<uint8_t> RawFromIso(const std::vector<uint8_t>& iso, RawMode mode)
+inline void RawSector(const uint8_t* user, size_t n, RawMode mode, uint8_t* out)
 {
     static const uint8_t sync[12] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+    auto bcd = [](uint32_t v) { return static_cast<uint8_t>((v / 10) << 4 | (v % 10)); };
+    std::memset(out, 0, kRawSector);
+    std::memcpy(out, sync, 12);
+    const uint32_t lba = static_cast<uint32_t>(n) + 150;
+    out[12] = bcd(lba / 75 / 60);
+    out[13] = bcd(lba / 75 % 60);
+    out[14] = bcd(lba % 75);
+    out[15] = mode == RawMode::Mode1 ? 1 : 2;
+    if (mode == RawMode::Mode2Form1)
+        out[18] = out[22] = 0x08;  // sub-mode: data, form 1
+    std::memcpy(out + (mode == RawMode::Mode1 ? 16 : 24), user, kIsoSector);
+}
+
+inline std::vector<uint8_t> RawFromIso(const std::vector<uint8_t>& iso, RawMode mode)
+{
     const size_t count = iso.size() / kIsoSector;
     std::vector<uint8_t> raw(count * kRawSector, 0);
-    auto bcd = [](uint32_t v) { return static_cast<uint8_t>((v / 10) << 4 | (v % 10)); };
-    for (size_t n = 0; n < count; ++n) {
-        uint8_t* s = &raw[n * kRawSector];
-        std::memcpy(s, sync, 12);
-        const uint32_t lba = static_cast<uint32_t>(n) + 150;
-        s[12] = bcd(lba / 75 / 60);
-        s[13] = bcd(lba / 75 % 60);
-        s[14] = bcd(lba % 75);
-        s[15] = mode == RawMode::Mode1 ? 1 : 2;
-        const size_t data = mode == RawMode::Mode1 ? 16 : 24;
-        if (mode == RawMode::Mode2Form1)
-            s[18] = s[22] = 0x08;  // sub-mode: data, form 1
-        std::memcpy(s + data, &iso[n * kIsoSector], kIsoSector);
-    }
+    for (size_t n = 0; n < count; ++n)
+        RawSector(&iso[n * kIsoSector], n, mode, &raw[n * kRawSector]);
     return raw;
 }
 
