@@ -126,7 +126,7 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
     m_pColorButton->SetColor(m_values.color);
     m_pColorText->setText(QString::fromUtf8(ColorText(m_values.color)));
     EnableSeconds();
-    m_pRatioText->setText(ZoomStepLabel(static_cast<int>(m_values.ratio)));
+    m_pRatioText->setText(ZoomStepLabel(m_pSlider->value()));
 
     const QLabel* const icons[] = {qobject_cast<QLabel*>(Item(res::IDC_SS_COLOR_ICON)),
                                    qobject_cast<QLabel*>(Item(res::IDC_SS_SWITCH_ICON)),
