@@ -13,6 +13,7 @@
 #include "document/SlideValues.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
+#include "image/Writers.h"
 #include "platform/Event.h"
 #include "reader/ReadProgress.h"
 #include "reader/ScanEngine.h"
@@ -128,8 +129,9 @@ public:
     const std::string& CollectionFolder() const { return m_strCollectionFolder; }
 
     // Export of the current image. False with m_strLastError set on failure.
-    bool WriteBitmap(const std::string& path);
-    bool WriteTim(const std::string& path);
+    // A new file unless the user chose to replace the one at path.
+    bool WriteBitmap(const std::string& path, WriteMode mode = WriteMode::CreateNew);
+    bool WriteTim(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The name the save dialog offers: the source's display name without its
     // extension, "_<number>", and "_<palette>" when the image has several CLUT rows.
     std::string DefaultSaveName() const;
