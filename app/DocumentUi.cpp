@@ -7,6 +7,7 @@
 #include "dialogs/EnvSheet.h"
 #include "dialogs/FolderChooser.h"
 #include "dialogs/OptionDlg.h"
+#include "dialogs/CountDlg.h"
 #include "dialogs/ReadResultDlg.h"
 #include "res/Strings.h"
 #include "ui/DesktopOpener.h"

@@ -35,10 +35,7 @@ void SetMailOpenerHook(std::function<void(const QString& url)> hook) { MailHook(
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     const res::CDlgTemplate* tmpl = res::FindDialogTemplate(res::IDD_ABOUT);
-    setWindowTitle(QString::fromUtf8(tmpl->caption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    BuildDialog(*tmpl, this);
+    BuildModalDialog(*tmpl, this);
     m_icon = AppIcon().pixmap(kIconSize, kIconSize).toImage().convertToFormat(QImage::Format_ARGB32);
     connect(qobject_cast<QPushButton*>(DialogItem(this, 1)), &QPushButton::clicked, this, &QDialog::accept);
     QLabel* link = Link();

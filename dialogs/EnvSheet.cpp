@@ -113,8 +113,8 @@ CPsOption::CPsOption(CQuarnDoc& doc, QWidget* parent)
       m_buttons(new QDialogButtonBox(this))
 {
     setWindowTitle(QString::fromUtf8(res::kSheetCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFont(DialogFont(*res::FindDialogTemplate(res::IDD_SHEET_SCREEN)));
     m_tabs->addTab(m_page1, QString::fromUtf8(res::FindDialogTemplate(res::IDD_SHEET_SCREEN)->caption));
     m_tabs->addTab(m_page2, QString::fromUtf8(res::FindDialogTemplate(res::IDD_SHEET_ASSOC)->caption));

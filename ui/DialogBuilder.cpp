@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -198,6 +199,15 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
     }
     host->setFixedSize(size);
     return size;
+}
+
+void BuildModalDialog(const res::CDlgTemplate& tmpl, QDialog* dialog)
+{
+    if (tmpl.caption)
+        dialog->setWindowTitle(QString::fromUtf8(tmpl.caption));
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
+    BuildDialog(tmpl, dialog);
 }
 
 void SetDialogIcon(QWidget* host, int id, const QImage& image)
