@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace quarn {
@@ -21,5 +22,9 @@ std::string FormatNumber(int64_t value);
 
 // Replaces each "%s" / "%d" in turn; the table's texts use no other conversions.
 std::string FormatText(const char* format, const std::string& arg);
+
+// Replaces each "%s" or "%d" with the next argument and "%%" with "%"; a
+// conversion with no argument left becomes nothing.
+std::string FormatArgs(const char* format, std::initializer_list<std::string> args);
 
 }  // namespace quarn

@@ -30,4 +30,13 @@ inline constexpr const char* kSheetApply = "適用(&A)";
 inline constexpr const char* kAssociationFailed =
     "アプリケーションの関連付けに失敗しました\nレシストリへのアクセス権やＨＤＤの空き容量を確認して下さい。";
 
+// The colour chooser's added button, which makes a colour setting follow the
+// system window colour.
+inline constexpr const char* kSysColorButton = "システムカラー使用(&Y)";
+
+// The text beside a colour button: a setting that follows the system colour,
+// or the red, green and blue of a fixed one.
+inline constexpr const char* kColorTextSystem = "現在の色： システムウィンドウ色";
+inline constexpr const char* kColorTextRgb = "現在の色： RGB( %d, %d, %d )";
+
 }  // namespace quarn::res

@@ -1,7 +1,6 @@
 #include "views/TimInfoView.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -35,26 +34,6 @@ enum : unsigned {
     kFormatColours = 61247,
     kFormatPalettes = 61248,
 };
-
-// Replaces each "%s" or "%d" with the next argument and "%%" with "%".
-std::string FormatArgs(const char* format, std::initializer_list<std::string> args)
-{
-    std::string out;
-    auto next = args.begin();
-    for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == '%') {
-            out += '%';
-            ++p;
-        } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
-            if (next != args.end())
-                out += *next++;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
 
 QFont StripFont(bool bold)
 {
