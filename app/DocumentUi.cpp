@@ -10,6 +10,8 @@
 #include "dialogs/CountDlg.h"
 #include "dialogs/ReadResultDlg.h"
 #include "res/Strings.h"
+#include "slideshow/SlideOptionDlg.h"
+#include "slideshow/SlideShowDlg.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
@@ -95,6 +97,21 @@ void CWindowDocumentUi::RepaintMainWindow()
 {
     if (m_parent)
         m_parent->window()->update();
+}
+
+void CWindowDocumentUi::RunSlideShow(const CSlideShowParams& params)
+{
+    CSlideShowDlg show(m_doc.m_results, params, m_parent);
+    show.Run();
+}
+
+bool CWindowDocumentUi::EditSlideSettings(CSlideValues& values)
+{
+    CSlideOptionDlg dialog(values, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
 }
 
 }  // namespace quarn

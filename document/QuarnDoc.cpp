@@ -42,13 +42,11 @@ bool IsGuiCommand(unsigned id)
     case cmd::Wallpaper:
     case cmd::OpenCollection:
     case cmd::SaveCollection:
-    case cmd::SlideShow:
     case cmd::Options:
     case cmd::Environment:
     case cmd::BackColour:
     case cmd::ReadResults:
     case cmd::CountImages:
-    case cmd::SlideSettings:
         return true;
     default:
         return false;
@@ -450,6 +448,12 @@ bool CQuarnDoc::OnCommand(unsigned id)
     }
     case cmd::HelpTopics:
         OnHelp();
+        return true;
+    case cmd::SlideShow:
+        OnSlideShow();
+        return true;
+    case cmd::SlideSettings:
+        OnSlideSettings();
         return true;
     default:
         if (id >= cmd::Zoom25 && id <= cmd::Zoom400) {

@@ -10,6 +10,7 @@
 #include "res/CommandIds.h"
 #include "document/DocView.h"
 #include "document/Settings.h"
+#include "document/SlideValues.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "platform/Event.h"
@@ -36,6 +37,12 @@ public:
     // Commands whose action is a dialog or an export live in the GUI; the
     // document routes them here. True when handled.
     virtual bool RunGuiCommand(unsigned /*id*/) { return false; }
+    // Runs the full-screen slide show over the document's image sequence
+    // modally; returns when it ends.
+    virtual void RunSlideShow(const CSlideShowParams& /*params*/) {}
+    // The slide show settings dialog on a copy of the values; true on OK,
+    // with the values as the user left them.
+    virtual bool EditSlideSettings(CSlideValues& /*values*/) { return false; }
     // A question with Yes and No; true for Yes. No is the answer that changes nothing.
     virtual bool AskYesNo(const std::string& /*text*/) { return false; }
     // The main frame's WindowSave, which the environment settings edit.
@@ -86,6 +93,8 @@ public:
     void OnFileOpen();
     void OnOpenFolder();
     void OnHelp();
+    void OnSlideShow();
+    void OnSlideSettings();
     // The folder last chosen with Open Folder (from the Folder item list), or "".
     std::string FolderPath() const;
     // Where the help file is looked for: beside the program (string 61225).

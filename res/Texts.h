@@ -39,4 +39,7 @@ inline constexpr const char* kSysColorButton = "システムカラー使用(&Y)"
 inline constexpr const char* kColorTextSystem = "現在の色： システムウィンドウ色";
 inline constexpr const char* kColorTextRgb = "現在の色： RGB( %d, %d, %d )";
 
+// The slide show settings refuse seconds outside the range they can hold.
+inline constexpr const char* kSecondsRangeText = "1 から 60 までの整数を入力してください。";
+
 }  // namespace quarn::res

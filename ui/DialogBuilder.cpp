@@ -11,8 +11,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
 #include <QPixmap>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTreeView>
 #include <QWidget>
 
 #include <vector>
@@ -106,8 +108,7 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
             static_cast<QLabel*>(w)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             break;
         case res::CtlKind::PushButton:
-        case res::CtlKind::DefPushButton:
-        case res::CtlKind::OwnerDrawButton: {
+        case res::CtlKind::DefPushButton: {
             auto* button = new QPushButton(text, host);
             button->setDefault(c.kind == res::CtlKind::DefPushButton);
             w = button;
@@ -156,6 +157,22 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
             w = list;
             break;
         }
+        case res::CtlKind::SpinEdit: {
+            auto* spin = new QSpinBox(host);
+            spin->setWrapping(false);
+            w = spin;
+            break;
+        }
+        case res::CtlKind::Slider: {
+            auto* slider = new QSlider(Qt::Horizontal, host);
+            slider->setTickPosition(QSlider::NoTicks);
+            w = slider;
+            break;
+        }
+        case res::CtlKind::ColourButton:
+            // A plain button in the swatch's place, for the owner to replace.
+            w = new QPushButton(host);
+            break;
         }
         w->setGeometry(du.Rect(c.x, c.y, c.width, c.height));
         if (c.id >= 0)
