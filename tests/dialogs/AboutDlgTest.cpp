@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "dialogs/AboutDlg.h"
+#include "dialogs/ColorLabel.h"
 #include "res/Texts.h"
 #include "ui/PixelArt.h"
 #include "ui/SysColors.h"
@@ -52,17 +53,17 @@ TEST(AboutDlg, LinkTurnsRedUnderThePointerAndOpensTheMailAddress)
     SetMailOpenerHook([&](const QString& url) { opened.push_back(url); });
     CAboutDlg dlg;
     dlg.show();
-    QLabel* link = dlg.Link();
+    CColorLabel* link = dlg.Link();
     EXPECT_EQ(link->text().toStdString(), res::kContactAddress);
-    EXPECT_TRUE(link->font().underline());
-    auto colour = [&] { return link->palette().color(QPalette::WindowText); };
-    EXPECT_EQ(colour(), QColor(0, 0, 255));
+    auto colour = [&] { return link->m_crText; };
+    const uint32_t blue = 0x00FF0000, red = 0x000000FF;
+    EXPECT_EQ(colour(), blue);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(link, &enter);
-    EXPECT_EQ(colour(), QColor(255, 0, 0));
+    EXPECT_EQ(colour(), red);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);
-    EXPECT_EQ(colour(), QColor(0, 0, 255));
+    EXPECT_EQ(colour(), blue);
 
     QTest::mouseClick(&dlg, Qt::LeftButton, {}, link->geometry().bottomRight() + QPoint(30, 0));
     EXPECT_TRUE(opened.empty()) << "beside the link nothing happens";

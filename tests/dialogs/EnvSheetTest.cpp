@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -11,6 +12,8 @@
 #include <functional>
 
 #include "common/QtWait.h"
+#include "dialogs/ColorButton.h"
+#include "dialogs/ColorChooser.h"
 #include "dialogs/EnvSheet.h"
 #include "document/DocTestSupport.h"
 #include "res/Texts.h"
@@ -107,6 +110,52 @@ TEST_F(EnvSheetTest, ApplyHandsTheWindowValueOnAtOnceAndCancelKeepsIt)
         QTest::mouseClick(sheet.Button(2), Qt::LeftButton);
     });
     EXPECT_EQ(ui.windowSave, 0u) << "Cancel does not undo an Apply";
+}
+
+// Clicks the page's swatch and lets act answer the chooser it opens.
+void ChooseWith(CPpOption1* page, const std::function<void(CQuarnColorDialog*)>& act)
+{
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(test::WaitFor([] { return qobject_cast<CQuarnColorDialog*>(QApplication::activeModalWidget()); }));
+        act(qobject_cast<CQuarnColorDialog*>(QApplication::activeModalWidget()));
+    });
+    QTest::mouseClick(page->ColourButton(), Qt::LeftButton);
+}
+
+TEST_F(EnvSheetTest, ColourAppliesWhileTheSheetStaysOpen)
+{
+    doc.m_set.infoBackColor = 0x00112233;
+    RunWith([&](CPsOption& sheet) {
+        CPpOption1* page = sheet.ScreenPage();
+        QPushButton* apply = sheet.Button(CPsOption::kApplyId);
+        EXPECT_EQ(page->ColourText()->text(), QStringLiteral("現在の色： RGB( 51, 34, 17 )"));
+        EXPECT_EQ(page->ColourButton()->Color(), 0x00112233u);
+
+        ChooseWith(page, [](CQuarnColorDialog* d) {
+            d->setCurrentColor(QColor(1, 2, 3));
+            d->reject();
+        });
+        EXPECT_FALSE(apply->isEnabled()) << "a cancelled chooser marks nothing";
+        EXPECT_EQ(page->ColourButton()->Color(), 0x00112233u);
+
+        ChooseWith(page, [](CQuarnColorDialog* d) {
+            d->setCurrentColor(QColor(255, 128, 0));
+            d->accept();
+        });
+        EXPECT_TRUE(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        EXPECT_EQ(doc.m_set.infoBackColor, 0x000080FFu);
+        EXPECT_EQ(ui.repaints, 1);
+        EXPECT_TRUE(sheet.isVisible());
+
+        ChooseWith(page, [](CQuarnColorDialog* d) { QTest::mouseClick(d->SysColorButton(), Qt::LeftButton); });
+        EXPECT_EQ(page->ColourText()->text(), QStringLiteral("現在の色： システムウィンドウ色"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        EXPECT_EQ(doc.m_set.infoBackColor, kSystemWindowColour);
+        EXPECT_EQ(ui.repaints, 2);
+        QTest::mouseClick(sheet.Button(2), Qt::LeftButton);
+    });
+    EXPECT_EQ(doc.m_set.infoBackColor, kSystemWindowColour) << "Cancel does not undo an Apply";
 }
 
 TEST_F(EnvSheetTest, ApplyingTheSameValuesTwiceRepaintsOnce)
