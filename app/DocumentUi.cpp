@@ -1,10 +1,13 @@
 #include "app/DocumentUi.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
 #include "app/MainFrame.h"
 #include "dialogs/EnvSheet.h"
+#include "dialogs/ColFileDialog.h"
 #include "dialogs/FolderChooser.h"
 #include "dialogs/OptionDlg.h"
 #include "dialogs/CountDlg.h"
@@ -14,7 +17,6 @@
 #include "slideshow/SlideShowDlg.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
-#include "ui/WaitCursor.h"
 #include "views/ExportCommands.h"
 
 namespace quarn {
@@ -26,13 +28,22 @@ constexpr unsigned kHelpFailedText = 61222;
 
 CWindowDocumentUi::CWindowDocumentUi(CQuarnDoc& doc, QWidget* parent) : m_doc(doc), m_parent(parent) {}
 
-CWindowDocumentUi::~CWindowDocumentUi() = default;
+CWindowDocumentUi::~CWindowDocumentUi()
+{
+    while (m_waits > 0)
+        EndWaitCursor();
+}
 
 bool CWindowDocumentUi::ChooseOpenFile(std::string& path) { return ChooseOpenFilePath(m_parent, path); }
 
 bool CWindowDocumentUi::ChooseFolder(std::string& folder, CFolderPanelValues& values)
 {
     return ChooseFolderWithOptions(m_parent, folder, values);
+}
+
+bool CWindowDocumentUi::ChooseCollectionFile(CCollectionChoice& choice)
+{
+    return RunCollectionFileDialog(m_parent, choice);
 }
 
 void CWindowDocumentUi::ShowMessage(const std::string& text) { ShowMessageBox(m_parent, text); }
@@ -48,12 +59,19 @@ bool CWindowDocumentUi::OpenWithDesktop(const std::string& path)
     });
 }
 
-void CWindowDocumentUi::BeginWaitCursor() { m_waits.push_back(std::make_unique<CWaitCursor>()); }
+void CWindowDocumentUi::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ++m_waits;
+}
 
 void CWindowDocumentUi::EndWaitCursor()
 {
-    if (!m_waits.empty())
-        m_waits.pop_back();
+    // An end without its begin must not take away a cursor someone else set.
+    if (m_waits == 0)
+        return;
+    --m_waits;
+    QApplication::restoreOverrideCursor();
 }
 
 bool CWindowDocumentUi::RunGuiCommand(unsigned id)

@@ -18,7 +18,7 @@
 #include "ui/DialogBuilder.h"
 #include "ui/MessageBox.h"
 #include "ui/PixelArt.h"
-#include "ui/WaitCursor.h"
+#include "document/WaitCursor.h"
 
 namespace quarn {
 
@@ -123,7 +123,7 @@ void CPpOption2::OnAssociate()
     const int icon = IconList()->row(selected.front());
     bool ok = false;
     {
-        CWaitCursor wait;
+        CWaitCursor wait(m_ui);
         ok = MakeFileAssociation()->Register(icon);
     }
     // Success is silent: the desktop shows it.
@@ -142,6 +142,7 @@ CPsOption::CPsOption(CQuarnDoc& doc, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFont(DialogFont(*res::FindDialogTemplate(res::IDD_SHEET_SCREEN)));
     m_tabs->addTab(m_page1, QString::fromUtf8(res::FindDialogTemplate(res::IDD_SHEET_SCREEN)->caption));
+    m_page2->SetUi(doc.Ui());
     m_tabs->addTab(m_page2, QString::fromUtf8(res::FindDialogTemplate(res::IDD_SHEET_ASSOC)->caption));
     QPushButton* ok = m_buttons->addButton(QString::fromUtf8(res::kSheetOk), QDialogButtonBox::AcceptRole);
     QPushButton* cancel = m_buttons->addButton(QString::fromUtf8(res::kSheetCancel), QDialogButtonBox::RejectRole);

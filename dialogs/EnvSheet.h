@@ -55,12 +55,16 @@ public:
     enum : int { IDC_ICON = 1021, IDC_ICONS = 1028, IDC_ASSOCIATE = 1026 };
 
     explicit CPpOption2(QWidget* parent = nullptr);
+    // The window side that shows the wait cursor while the desktop is told.
+    void SetUi(IDocumentUi* ui) { m_ui = ui; }
     QListWidget* IconList() const;
     QPushButton* AssociateButton() const;
 
 private:
     void OnSelectionChanged();
     void OnAssociate();
+
+    IDocumentUi* m_ui = nullptr;
 };
 
 // The sheet, titled "オプション設定", with OK, Cancel and Apply.

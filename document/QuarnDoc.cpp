@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "document/WaitCursor.h"
 #include "reader/FileList.h"
 #include "res/Strings.h"
 
@@ -14,34 +15,12 @@ constexpr unsigned kStrHelpPath = 61225;     // "%s/Quarn.html"
 constexpr unsigned kStrHelpFailed = 61222;   // opening the help file failed + path
 constexpr unsigned kStrClearForSize = 61227;  // a new thumbnail size clears every image: Yes/No
 
-// The wait cursor around a piece of work, when there is a window to show it in.
-class CWaitCursor {
-public:
-    explicit CWaitCursor(IDocumentUi* ui) : m_ui(ui)
-    {
-        if (m_ui)
-            m_ui->BeginWaitCursor();
-    }
-    ~CWaitCursor()
-    {
-        if (m_ui)
-            m_ui->EndWaitCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    IDocumentUi* m_ui;
-};
-
 bool IsGuiCommand(unsigned id)
 {
     switch (id) {
     case cmd::FileSave:
     case cmd::EditCopy:
     case cmd::Wallpaper:
-    case cmd::OpenCollection:
-    case cmd::SaveCollection:
     case cmd::Options:
     case cmd::Environment:
     case cmd::BackColour:
@@ -407,6 +386,12 @@ bool CQuarnDoc::OnCommand(unsigned id)
         return true;
     case cmd::OpenFolder:
         OnOpenFolder();
+        return true;
+    case cmd::OpenCollection:
+        OnOpenCollection();
+        return true;
+    case cmd::SaveCollection:
+        OnSaveCollection();
         return true;
     case cmd::AbortReading:
         UpdateAllViews(HINT_STOP_READING);

@@ -19,6 +19,15 @@
 
 namespace quarn {
 
+// What the collection file dialog is given and gives back.
+struct CCollectionChoice {
+    bool forOpen = true;
+    uint64_t imageCount = 0;  // shown by the save dialog
+    std::string startFolder;  // where the dialog starts; empty: the home folder
+    std::string path;         // out: the chosen file
+    std::string description;  // out, save only: as typed (the document cuts it)
+};
+
 // What the document needs from the window side: dialogs, messages and the
 // wait cursor. The GUI implements it; tests give a fake.
 class IDocumentUi {
@@ -29,6 +38,8 @@ public:
     // Folder chooser with the browse options panel; the options are in/out
     // and only changed on OK. folder holds the last folder (may be empty).
     virtual bool ChooseFolder(std::string& folder, CFolderPanelValues& values) = 0;
+    // The collection file dialog with its description panel; false when cancelled.
+    virtual bool ChooseCollectionFile(CCollectionChoice& /*choice*/) { return false; }
     virtual void ShowMessage(const std::string& text) = 0;
     // Opens a file with the desktop's default handler; false on failure.
     virtual bool OpenWithDesktop(const std::string& path) = 0;
@@ -104,6 +115,18 @@ public:
     // further than bufferSize and gives 0 for a malformed list.
     static size_t GetIdListSize(const uint8_t* list, size_t bufferSize);
 
+    // Collections. The commands run the dialog and report failures; the
+    // functions below them do the work. A collection that fails to load
+    // leaves the document exactly as it was; one that loads replaces what
+    // the document holds (hints 0 and 8). False on failure.
+    void OnOpenCollection();
+    void OnSaveCollection();
+    bool OpenCollection(const std::string& path);
+    bool SaveCollection(const std::string& path, const std::string& description);
+    // Where the collection dialogs start: the folder of the last collection
+    // chosen in this run ("" before the first).
+    const std::string& CollectionFolder() const { return m_strCollectionFolder; }
+
     // Export of the current image. False with m_strLastError set on failure.
     bool WriteBitmap(const std::string& path);
     bool WriteTim(const std::string& path);
@@ -157,6 +180,7 @@ public:
 
 private:
     IDocumentUi* m_ui = nullptr;
+    std::string m_strCollectionFolder;
 };
 
 }  // namespace quarn

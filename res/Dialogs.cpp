@@ -16,6 +16,14 @@ constexpr CDlgControl kBrowseOption[] = {
     {IDC_ICON, CtlKind::StaticIcon, "", 10, 17, 20, 20, 0},
 };
 
+constexpr CDlgControl kColFile[] = {
+    {IDC_COL_DESCRIPTION_LABEL, CtlKind::StaticText, "説明(&C):", 7, 4, 32, 8, 0},
+    {IDC_COL_DESCRIPTION, CtlKind::Edit, "", 66, 2, 154, 13, kTabStop},
+    {IDC_COL_COUNT_LABEL, CtlKind::StaticText, "画像数(&M):", 7, 22, 32, 8, 0},
+    {IDC_COL_COUNT, CtlKind::Edit, "", 66, 20, 45, 13, kTabStop | kReadOnly},
+    {IDC_COL_BITMAP, CtlKind::StaticIcon, "", 228, 1, 13, 14, kHidden},
+};
+
 constexpr CDlgControl kAbout[] = {
     {1013, CtlKind::StaticIcon, "", 11, 13, 20, 20, kHidden},
     {-1, CtlKind::StaticText, "Quarn Ver 1.00", 45, 12, 137, 8, kNoPrefix},
@@ -140,6 +148,7 @@ constexpr CDlgTemplate kTemplates[] = {
     {IDD_OPTION, "オプション", kGothic, 9, 246, 287, kOption},
     {IDD_IMAGE_COUNT, "表示中の画像数", kGothic, 9, 183, 117, kImageCount},
     {IDD_READ_RESULT, "ファイル読み込み結果", kGothic, 9, 281, 225, kReadResult},
+    {IDD_COL_FILE, nullptr, kGothic, 9, 267, 38, kColFile},
 };
 
 }  // namespace

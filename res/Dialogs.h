@@ -30,6 +30,7 @@ enum CtlFlags : unsigned {
     kRightAlign = 1u << 3,
     kHidden = 1u << 4,
     kGroup = 1u << 5,  // starts a group: a run of radio buttons, or ends one
+    kReadOnly = 1u << 6,
 };
 
 struct CDlgControl {
@@ -85,8 +86,18 @@ enum : int {
     IDC_SS_TIME_LABEL = 1059,
 };
 
+// Control ids of the collection file dialog's panel.
+enum : int {
+    IDC_COL_DESCRIPTION = 1062,
+    IDC_COL_COUNT = 1063,
+    IDC_COL_DESCRIPTION_LABEL = 1064,
+    IDC_COL_BITMAP = 1067,
+    IDC_COL_COUNT_LABEL = 1068,
+};
+
 inline constexpr unsigned IDD_BROWSE_OPTION = 133;
 inline constexpr unsigned IDD_SLIDE_OPTION = 158;
+inline constexpr unsigned IDD_COL_FILE = 161;
 inline constexpr unsigned IDD_ABOUT = 100;
 inline constexpr unsigned IDD_SHEET_SCREEN = 104;
 inline constexpr unsigned IDD_SHEET_ASSOC = 105;

@@ -138,12 +138,17 @@ std::string FormatNumber(int64_t value)
     return negative ? "-" + out : out;
 }
 
-std::string FormatText(const char* format, const std::string& arg)
+std::string FormatText(const char* format, std::initializer_list<std::string> args)
 {
     std::string out;
+    auto next = args.begin();
     for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
-            out += arg;
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
+            if (next != args.end())
+                out += *next++;
             ++p;
         } else {
             out += *p;

@@ -126,8 +126,9 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
             break;
         }
         case res::CtlKind::Edit: {
-            auto* edit = new QLineEdit(host);
+            auto* edit = new QLineEdit(text, host);
             edit->setAlignment(((c.flags & res::kRightAlign) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            edit->setReadOnly(c.flags & res::kReadOnly);
             w = edit;
             break;
         }

@@ -481,8 +481,7 @@ TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
 
 TEST_F(DocTest, GuiCommandsGoToTheWindowSide)
 {
-    const unsigned ids[] = {cmd::FileSave, cmd::EditCopy, cmd::Wallpaper, cmd::OpenCollection,
-                            cmd::SaveCollection, cmd::Options, cmd::Environment,
+    const unsigned ids[] = {cmd::FileSave, cmd::EditCopy, cmd::Wallpaper, cmd::Options, cmd::Environment,
                             cmd::BackColour, cmd::ReadResults, cmd::CountImages};
     doc->OpenArguments({"a"});
     FinishRead(*doc);
