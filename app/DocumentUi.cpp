@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "app/MainFrame.h"
-#include "dialogs/EnvSheet.h"
 #include "dialogs/ColFileDialog.h"
+#include "dialogs/EnvSheet.h"
 #include "dialogs/FolderChooser.h"
 #include "dialogs/OptionDlg.h"
 #include "dialogs/CountDlg.h"

@@ -144,10 +144,10 @@ constexpr CDlgTemplate kTemplates[] = {
     {IDD_SHEET_SCREEN, "画面", kGothic, 9, 246, 175, kSheetScreen},
     {IDD_SHEET_ASSOC, "関連付け", kGothic, 9, 246, 175, kSheetAssoc},
     {IDD_BROWSE_OPTION, nullptr, kGothic, 9, 193, 78, kBrowseOption},
-    {IDD_SLIDE_OPTION, "スライドショーの設定", kGothic, 9, 235, 297, kSlideOption},
     {IDD_OPTION, "オプション", kGothic, 9, 246, 287, kOption},
     {IDD_IMAGE_COUNT, "表示中の画像数", kGothic, 9, 183, 117, kImageCount},
     {IDD_READ_RESULT, "ファイル読み込み結果", kGothic, 9, 281, 225, kReadResult},
+    {IDD_SLIDE_OPTION, "スライドショーの設定", kGothic, 9, 235, 297, kSlideOption},
     {IDD_COL_FILE, nullptr, kGothic, 9, 267, 38, kColFile},
 };
 

@@ -14,13 +14,13 @@ enum class CtlKind {
     PushButton,
     DefPushButton,
     RadioButton,      // kGroup on the first of a run; the run ends at the next control with kGroup
-    SpinEdit,         // an integer edit with its up-down arrows inside its right edge
-    Slider,           // horizontal, no tick marks
-    ColourButton,     // a swatch push button; its owner puts the colour control there
     Edit,
     UpDown,           // its buddy is the control before it
     ListReport,       // a list in report view (columns)
     ListIcon,         // a list of large icons
+    SpinEdit,         // an integer edit with its up-down arrows inside its right edge
+    Slider,           // horizontal, no tick marks
+    ColourButton,     // a swatch push button; its owner puts the colour control there
 };
 
 enum CtlFlags : unsigned {
@@ -62,6 +62,17 @@ enum : int {
     IDC_ICON = 1013,
 };
 
+// Control ids of the collection file dialog's panel.
+enum : int {
+    IDC_COL_DESCRIPTION = 1062,
+    IDC_COL_COUNT = 1063,
+    IDC_COL_DESCRIPTION_LABEL = 1064,
+    IDC_COL_BITMAP = 1067,
+    IDC_COL_COUNT_LABEL = 1068,
+};
+
+inline constexpr unsigned IDD_BROWSE_OPTION = 133;
+inline constexpr unsigned IDD_COL_FILE = 161;
 // Control ids of the slide show settings dialog.
 enum : int {
     IDC_SS_SWITCH_ICON = 1017,
@@ -86,18 +97,7 @@ enum : int {
     IDC_SS_TIME_LABEL = 1059,
 };
 
-// Control ids of the collection file dialog's panel.
-enum : int {
-    IDC_COL_DESCRIPTION = 1062,
-    IDC_COL_COUNT = 1063,
-    IDC_COL_DESCRIPTION_LABEL = 1064,
-    IDC_COL_BITMAP = 1067,
-    IDC_COL_COUNT_LABEL = 1068,
-};
-
-inline constexpr unsigned IDD_BROWSE_OPTION = 133;
 inline constexpr unsigned IDD_SLIDE_OPTION = 158;
-inline constexpr unsigned IDD_COL_FILE = 161;
 inline constexpr unsigned IDD_ABOUT = 100;
 inline constexpr unsigned IDD_SHEET_SCREEN = 104;
 inline constexpr unsigned IDD_SHEET_ASSOC = 105;

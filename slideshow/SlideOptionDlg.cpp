@@ -1,6 +1,7 @@
 #include "slideshow/SlideOptionDlg.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -81,6 +82,13 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
     if (auto* label = qobject_cast<QLabel*>(Item(res::IDC_SS_TIME_LABEL)))
         label->setBuddy(m_pSeconds);
 
+    // The three radio groups stay independent of one another.
+    m_pKindColor = MakeGroup(this, {res::IDC_SS_KIND_COLOR_INFO, res::IDC_SS_KIND_COLOR_SET});
+    m_pKindMask = MakeGroup(this, {res::IDC_SS_KIND_MASK_INFO, res::IDC_SS_KIND_MASK_ALWAYS, res::IDC_SS_KIND_MASK_NEVER});
+    m_pKindRatio = MakeGroup(this, {res::IDC_SS_KIND_RATIO_INFO, res::IDC_SS_KIND_RATIO_SET});
+    for (QAbstractButton* b : m_pKindColor->buttons() + m_pKindMask->buttons() + m_pKindRatio->buttons())
+        b->setFocusPolicy(Qt::StrongFocus);  // each button is reachable by Tab as well
+
     // The tab order is the template's; the replaced button goes back in its place.
     QWidget* previous = nullptr;
     for (const res::CDlgControl& c : tmpl.controls) {
@@ -92,12 +100,6 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
         previous = w;
     }
 
-    // The three radio groups stay independent of one another.
-    m_pKindColor = MakeGroup(this, {res::IDC_SS_KIND_COLOR_INFO, res::IDC_SS_KIND_COLOR_SET});
-    m_pKindMask = MakeGroup(this, {res::IDC_SS_KIND_MASK_INFO, res::IDC_SS_KIND_MASK_ALWAYS, res::IDC_SS_KIND_MASK_NEVER});
-    m_pKindRatio = MakeGroup(this, {res::IDC_SS_KIND_RATIO_INFO, res::IDC_SS_KIND_RATIO_SET});
-    for (QAbstractButton* b : m_pKindColor->buttons() + m_pKindMask->buttons() + m_pKindRatio->buttons())
-        b->setFocusPolicy(Qt::StrongFocus);
 
     qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_LBUTTON))->setChecked(m_values.useLButton != 0);
     qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_SPACE))->setChecked(m_values.useSpace != 0);
@@ -142,7 +144,7 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
 
     connect(qobject_cast<QAbstractButton*>(Item(res::IDC_SS_USE_TIME)), &QAbstractButton::clicked, this,
             &CSlideOptionDlg::EnableSeconds);
-    auto enableOn = [this](int id, std::initializer_list<QWidget*> targets, bool on) {
+    auto enableOn = [this](int id, std::vector<QWidget*> targets, bool on) {
         connect(qobject_cast<QAbstractButton*>(Item(id)), &QAbstractButton::toggled, this, [targets, on](bool checked) {
             if (checked)
                 for (QWidget* w : targets)
