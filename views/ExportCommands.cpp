@@ -80,12 +80,18 @@ void RunSave(CQuarnDoc& doc, QWidget* parent)
         doc.m_set.lastFilter = static_cast<uint32_t>(index + 1);
     const std::string path = QDir::toNativeSeparators(dialog->selectedFiles().first()).toStdString();
     dialog.reset();
+    // The dialog asked before it let an existing name through; any other
+    // file is made new, so one that appears meanwhile is not overwritten.
+    // A link is never written through (a replacement refuses it, a new file
+    // cannot be made over it).
+    const bool chosenToReplace = QFileInfo::exists(QString::fromStdString(path));
+    const WriteMode mode = chosenToReplace ? WriteMode::Replace : WriteMode::CreateNew;
 
     std::string message;
     bool ok;
     {
         CWaitCursor wait(doc);
-        ok = SaveCurrentImage(doc, path, message);
+        ok = SaveCurrentImage(doc, path, message, mode);
     }
     if (ok)
         NoteFileSaved(path);
@@ -131,7 +137,8 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
         doc.m_strLastError = FormatText(LoadStringText(kCreateFailed), FormatText(LoadStringText(kWallpaperFile), ""));
     } else {
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ok = doc.WriteBitmap(path);
+        // Our own file from an earlier wallpaper, replaced whole.
+        ok = doc.WriteBitmap(path, WriteMode::Replace);
     }
     wait.Restore();
     if (!ok) {
@@ -252,14 +259,14 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     return dialog;
 }
 
-bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message)
+bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message, WriteMode mode)
 {
     const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
     bool ok;
     if (suffix == QLatin1String("bmp")) {
-        ok = doc.WriteBitmap(path);
+        ok = doc.WriteBitmap(path, mode);
     } else if (suffix == QLatin1String("tim")) {
-        ok = doc.WriteTim(path);
+        ok = doc.WriteTim(path, mode);
     } else {
         message = FormatText(LoadStringText(kUnknownExtension), path);
         return false;

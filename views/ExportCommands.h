@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "image/Writers.h"
+
 class QFileDialog;
 class QObject;
 class QWidget;
@@ -25,7 +27,9 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent);
 // Writes the current image to path, the writer chosen by the extension of the
 // name (.bmp or .tim, any case). On failure, false with the message to show:
 // the writer's own, or which extensions can be written (then no file is made).
-bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message);
+// A new file, unless the user chose to replace the one at path.
+bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message,
+                      WriteMode mode = WriteMode::CreateNew);
 
 // Where Set as Wallpaper writes its bitmap, in the user's data folder for Quarn.
 std::string WallpaperPath();

@@ -204,6 +204,47 @@ TEST_F(ExportTest, SaveStartsInTheFolderOfTheLastSave)
     ForgetRecentFolders();
 }
 
+TEST_F(ExportTest, SaveReplacesAChosenFileWholeAndNeverWritesThroughALink)
+{
+    namespace fs = std::filesystem;
+    SelectImage("GAME.DAT");
+    doc.m_set.lastFilter = 1;
+    auto choose = [this](const std::string& path) {
+        SaveWith([path](QFileDialog& dialog) {
+            // Stands for the user's yes to the dialog's question about replacing.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            dialog.selectFile(QString::fromStdString(path));
+            static_cast<QDialog&>(dialog).accept();
+        });
+    };
+    const std::vector<uint8_t> users{'m', 'i', 'n', 'e'};
+
+    // An existing file the user chose: the new one takes its place; another
+    // name of the old file still has the old content.
+    const std::string chosen = dir.Write("chosen.bmp", users);
+    fs::create_hard_link(chosen, dir.File("second-name"));
+    choose(chosen);
+    EXPECT_EQ(ReadAll(chosen), BitmapFileBytes());
+    EXPECT_EQ(ReadAll(dir.File("second-name")), users);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // A link (to a file, or to nothing) is refused with the message, and
+    // nothing is written where it points.
+    const std::string victim = dir.Write("victim.txt", users);
+    fs::create_symlink(victim, dir.File("link.bmp"));
+    fs::create_symlink(dir.File("nowhere.bmp"), dir.File("dangling.tim"));
+    for (const char* name : {"link.bmp", "dangling.tim"}) {
+        SCOPED_TRACE(name);
+        ui.messages.clear();
+        choose(dir.File(name));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61204), dir.File(name)));
+        EXPECT_TRUE(fs::is_symlink(dir.File(name)));
+    }
+    EXPECT_EQ(ReadAll(victim), users);
+    EXPECT_FALSE(fs::exists(dir.File("nowhere.bmp")));
+}
+
 TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
 {
     TimSpec shape;
