@@ -242,22 +242,15 @@ bool Inside(const std::filesystem::path& folder, const std::string& path)
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
 }
 
 // Creates the folder and any missing parents.
 bool MakeFolders(const std::string& path)
 {
-    if (IsDirectory(path))
-        return true;
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (!IsDirectory(part) && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
     return IsDirectory(path);
 }
 
