@@ -31,12 +31,7 @@ namespace {
 
 QString FileCountText(int index, int count)
 {
-    QString text = QString::fromUtf8(res::kFileCountFormat);
-    const qsizetype first = text.indexOf(QLatin1String("%d"));
-    text.replace(first, 2, QString::number(index));
-    const qsizetype second = text.indexOf(QLatin1String("%d"), first);
-    text.replace(second, 2, QString::number(count));
-    return text;
+    return QString::fromStdString(FormatText(res::kFileCountFormat, {std::to_string(index), std::to_string(count)}));
 }
 
 bool Contains(const QWidget* ancestor, const QWidget* w)
@@ -312,7 +307,11 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 
 bool CMainFrame::AcceptsDrop(const QMimeData* mime) const
 {
-    if (!m_doc->IsIdle() || !mime || !mime->hasUrls())
+    // Dropping stays switched on; whether a drop is taken is decided here at
+    // each event. A read in progress refuses it, and so does any modal
+    // dialog: the command behind the dialog may clear or fill the lists once
+    // it returns, under a read the drop would have started.
+    if (!m_doc->IsIdle() || QApplication::activeModalWidget() || !mime || !mime->hasUrls())
         return false;
     const QList<QUrl> urls = mime->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });

@@ -10,13 +10,24 @@
 #include "res/CommandIds.h"
 #include "document/DocView.h"
 #include "document/Settings.h"
+#include "document/SlideValues.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
+#include "image/Writers.h"
 #include "platform/Event.h"
 #include "reader/ReadProgress.h"
 #include "reader/ScanEngine.h"
 
 namespace quarn {
+
+// What the collection file dialog is given and gives back.
+struct CCollectionChoice {
+    bool forOpen = true;
+    uint64_t imageCount = 0;  // shown by the save dialog
+    std::string startFolder;  // where the dialog starts; empty: the home folder
+    std::string path;         // out: the chosen file
+    std::string description;  // out, save only: as typed (the document cuts it)
+};
 
 // What the document needs from the window side: dialogs, messages and the
 // wait cursor. The GUI implements it; tests give a fake.
@@ -28,6 +39,8 @@ public:
     // Folder chooser with the browse options panel; the options are in/out
     // and only changed on OK. folder holds the last folder (may be empty).
     virtual bool ChooseFolder(std::string& folder, CFolderPanelValues& values) = 0;
+    // The collection file dialog with its description panel; false when cancelled.
+    virtual bool ChooseCollectionFile(CCollectionChoice& /*choice*/) { return false; }
     virtual void ShowMessage(const std::string& text) = 0;
     // Opens a file with the desktop's default handler; false on failure.
     virtual bool OpenWithDesktop(const std::string& path) = 0;
@@ -36,6 +49,33 @@ public:
     // Commands whose action is a dialog or an export live in the GUI; the
     // document routes them here. True when handled.
     virtual bool RunGuiCommand(unsigned /*id*/) { return false; }
+    // A question with Yes and No; true for Yes. No is the answer that changes nothing.
+    virtual bool AskYesNo(const std::string& /*text*/) { return false; }
+    // The main frame's WindowSave, which the environment settings edit.
+    virtual uint32_t WindowSave() const { return 1; }
+    virtual void SetWindowSave(uint32_t /*value*/) {}
+    // Repaints the main window without erasing it (the panes read their colours as they paint).
+    virtual void RepaintMainWindow() {}
+    // Runs the full-screen slide show over the document's image sequence
+    // modally; returns when it ends.
+    virtual void RunSlideShow(const CSlideShowParams& /*params*/) {}
+    // The slide show settings dialog on a copy of the values; true on OK,
+    // with the values as the user left them.
+    virtual bool EditSlideSettings(CSlideValues& /*values*/) { return false; }
+};
+
+// What the options dialog hands back.
+struct COptionValues {
+    uint32_t picAdd = 0;
+    uint32_t readMB = 1;
+    int picSize = 0;
+};
+
+// What the environment settings hand to the frame and the document.
+struct CEnvironmentValues {
+    uint32_t windowSave = 1;
+    uint32_t backColour = kSystemWindowColour;
+    uint32_t customColours[16] = {};
 };
 
 class CQuarnDoc : public CDocument {
@@ -65,6 +105,8 @@ public:
     void OnFileOpen();
     void OnOpenFolder();
     void OnHelp();
+    void OnSlideShow();
+    void OnSlideSettings();
     // The folder last chosen with Open Folder (from the Folder item list), or "".
     std::string FolderPath() const;
     // Where the help file is looked for: beside the program (string 61225).
@@ -74,9 +116,22 @@ public:
     // further than bufferSize and gives 0 for a malformed list.
     static size_t GetIdListSize(const uint8_t* list, size_t bufferSize);
 
+    // Collections. The commands run the dialog and report failures; the
+    // functions below them do the work. A collection that fails to load
+    // leaves the document exactly as it was; one that loads replaces what
+    // the document holds (hints 0 and 8). False on failure.
+    void OnOpenCollection();
+    void OnSaveCollection();
+    bool OpenCollection(const std::string& path);
+    bool SaveCollection(const std::string& path, const std::string& description);
+    // Where the collection dialogs start: the folder of the last collection
+    // chosen in this run ("" before the first).
+    const std::string& CollectionFolder() const { return m_strCollectionFolder; }
+
     // Export of the current image. False with m_strLastError set on failure.
-    bool WriteBitmap(const std::string& path);
-    bool WriteTim(const std::string& path);
+    // A new file unless the user chose to replace the one at path.
+    bool WriteBitmap(const std::string& path, WriteMode mode = WriteMode::CreateNew);
+    bool WriteTim(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The name the save dialog offers: the source's display name without its
     // extension, "_<number>", and "_<palette>" when the image has several CLUT rows.
     std::string DefaultSaveName() const;
@@ -95,6 +150,15 @@ public:
     // Index of the first step equal to the zoom, or -1.
     int ZoomIndex() const;
     void SetPicSize(int picSize);  // also sets the thumbnail dimensions
+
+    // The options dialog's OK: buffer size and additive reading are taken; a
+    // new thumbnail size only after the user agrees to clear every image, and
+    // never while a read runs.
+    void ApplyOptions(const COptionValues& values);
+    // The environment settings' OK or Apply; doing it twice changes nothing more.
+    void ApplyEnvironment(const CEnvironmentValues& values);
+    // The values the environment settings open with.
+    CEnvironmentValues EnvironmentValues() const;
 
     // The current image has a display bitmap.
     bool HasCurrentBitmap() const { return m_currentImage.m_pBitmap != nullptr; }
@@ -118,6 +182,7 @@ public:
 
 private:
     IDocumentUi* m_ui = nullptr;
+    std::string m_strCollectionFolder;
 };
 
 }  // namespace quarn

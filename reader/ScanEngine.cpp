@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 #include "image/TimImage.h"
@@ -121,6 +122,30 @@ bool AnyFileInside(const std::vector<std::string>& files, const std::string& fol
     return false;
 }
 
+using FileId = std::pair<dev_t, ino_t>;
+
+std::set<FileId> FileIds(const std::vector<std::string>& files)
+{
+    std::set<FileId> ids;
+    for (const std::string& f : files) {
+        struct stat st {};
+        if (::stat(f.c_str(), &st) == 0)
+            ids.insert({st.st_dev, st.st_ino});
+    }
+    return ids;
+}
+
+// Each read writes its dump files again under the same numbers, so an earlier
+// one is replaced (by rename, never through a link); but a name that is
+// another link to one of this read's files is left alone.
+void WriteDumpFile(const std::string& path, const CTimImage& image, const std::set<FileId>& inputs)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && inputs.count({st.st_dev, st.st_ino}))
+        return;
+    WriteTimFile(path, image, WriteMode::Replace);
+}
+
 }  // namespace
 
 int ClampReadMB(int readMB)
@@ -140,6 +165,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
     CTimImage work;
     bool aborted = false;
     const bool dump = !options.dumpFolder.empty() && !AnyFileInside(files, options.dumpFolder);
+    const std::set<FileId> inputs = dump ? FileIds(files) : std::set<FileId>();
 
     m_progress.fileCount.store(static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX)));
 
@@ -243,7 +269,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     auto record = std::make_unique<CTimImage>();
                     record->CopyFrom(work);
                     if (dump && IsDirectory(options.dumpFolder))
-                        WriteTimFile(DumpPath(options.dumpFolder, number), work);
+                        WriteDumpFile(DumpPath(options.dumpFolder, number), work, inputs);
                     work.Clear();
                     sink.AddImage(m_list, result, std::move(record));
                     if (number < INT32_MAX)

@@ -18,8 +18,9 @@ namespace quarn {
 class IScanSink {
 public:
     virtual ~IScanSink() = default;
-    // Takes ownership of the grid record; must append it to result's images
-    // (CReadResultList::AddImage) before returning.
+    // Takes ownership of the grid record. A sink that keeps it appends it to
+    // result's images (CReadResultList::AddImage) before returning; the scan
+    // itself never looks at them.
     virtual void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) = 0;
     // PROGRESS_FILE_BEGIN / PROGRESS_FILE_END; must not block on the window.
     virtual void PostProgress(int code) = 0;

@@ -4,6 +4,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/TimImage.h"
+#include "image/Writers.h"
 #include "platform/File.h"
 
 namespace quarn {
@@ -53,7 +54,8 @@ std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, bool alpha, cons
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+        return {};
     packed.resize(packedSize);
 
     std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -106,29 +108,22 @@ bool DisplayBitmapPixels(const CTimImage& image, bool withMask, uint32_t& width,
     return true;
 }
 
-bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, int32_t* cause)
+bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, CWriteStatus* status)
 {
+    CWriteStatus local;
+    CWriteStatus& s = status ? *status : local;
+    s = CWriteStatus{};
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;
-    if (cause)
-        *cause = 0;
-    if (!DisplayBitmapPixels(image, transparent, width, height, pixels)) {
-        if (cause)
-            *cause = CFileException::generic;
+    std::vector<uint8_t> png;
+    if (DisplayBitmapPixels(image, transparent, width, height, pixels))
+        png = EncodePng(width, height, transparent, pixels);
+    if (png.empty()) {
+        // Nothing fit to write; no file is made.
+        s.cause = CFileException::generic;
         return false;
     }
-    const std::vector<uint8_t> png = EncodePng(width, height, transparent, pixels);
-    CFile file;
-    if (!file.Open(path, CFile::Mode::CreateWrite, cause))
-        return false;
-    try {
-        file.Write(png.data(), png.size());
-    } catch (const CFileException& e) {
-        if (cause)
-            *cause = e.Cause();
-        return false;
-    }
-    return true;
+    return WriteFileParts(path, WriteMode::CreateNew, png.data(), png.size(), nullptr, 0, &s);
 }
 
 }  // namespace quarn

@@ -8,8 +8,10 @@
 namespace quarn {
 
 class CTimImage;
+struct CWriteStatus;
 
-// 8-bit RGB or RGBA pixels, rows top-down without padding.
+// 8-bit RGB or RGBA pixels, rows top-down without padding. Empty when the
+// pixels could not be compressed.
 std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, bool alpha, const std::vector<uint8_t>& pixels);
 
 // The record's display bitmap as top-down RGB (or RGBA) pixels; with a mask
@@ -18,7 +20,8 @@ std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, bool alpha, cons
 bool DisplayBitmapPixels(const CTimImage& image, bool withMask, uint32_t& width, uint32_t& height,
                          std::vector<uint8_t>& pixels);
 
-// Writes the display bitmap as a PNG file; cause as the file writers give it.
-bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, int32_t* cause = nullptr);
+// Writes the display bitmap as a new PNG file (never over an existing one);
+// status as the file writers give it.
+bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, CWriteStatus* status = nullptr);
 
 }  // namespace quarn
