@@ -21,7 +21,7 @@
 #include "reader/FileList.h"
 #include "reader/ScanEngine.h"
 #include "res/Strings.h"
-#include "tools/Png.h"
+#include "image/Png.h"
 
 namespace quarn {
 namespace {

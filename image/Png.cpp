@@ -1,6 +1,9 @@
-#include "tools/Png.h"
+#include "image/Png.h"
 
-#include <zlib.h>
+#include <png.h>
+
+#include <cstdint>
+#include <new>
 
 #include "image/ByteOrder.h"
 #include "image/TimImage.h"
@@ -9,24 +12,21 @@
 namespace quarn {
 namespace {
 
-void PutBE32(std::vector<uint8_t>& out, uint32_t v)
+// libpng reports errors through a long jump; the stream goes to a vector.
+void WriteToVector(png_structp png, png_bytep data, png_size_t length)
 {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bool full = false;
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        full = true;  // no jump out of a handler
+    }
+    if (full)
+        png_error(png, "out of memory");
 }
 
-void Chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size)
-{
-    PutBE32(out, static_cast<uint32_t>(size));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, out.data() + start, static_cast<uInt>(size + 4));
-    PutBE32(out, static_cast<uint32_t>(crc));
-}
+void FlushNothing(png_structp) {}
 
 // Colour of pixel x in a stored row of a packed bitmap, as blue, green, red.
 const uint8_t* PixelColour(const uint8_t* dib, const CDibInfo& info, const uint8_t* row, uint32_t x)
@@ -39,39 +39,43 @@ const uint8_t* PixelColour(const uint8_t* dib, const CDibInfo& info, const uint8
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, bool alpha, const std::vector<uint8_t>& pixels)
+bool EncodePng(uint32_t width, uint32_t height, bool alpha, const std::vector<uint8_t>& pixels,
+               std::vector<uint8_t>& out)
 {
+    out.clear();
     const size_t channels = alpha ? 4 : 3;
-    const size_t rowBytes = width * channels;
-    // Each row is preceded by its filter type, 0 (none).
-    std::vector<uint8_t> raw;
-    raw.reserve((rowBytes + 1) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        const uint8_t* row = pixels.data() + y * rowBytes;
-        raw.insert(raw.end(), row, row + rowBytes);
+    // PNG limits each side to 2^31 - 1; libpng's own default limit is lower still.
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        return false;
+    if (size_t(width) > SIZE_MAX / channels / height || pixels.size() != size_t(width) * height * channels)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6);
-    packed.resize(packedSize);
-
-    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    uint8_t header[13] = {};
-    header[0] = static_cast<uint8_t>(width >> 24);
-    header[1] = static_cast<uint8_t>(width >> 16);
-    header[2] = static_cast<uint8_t>(width >> 8);
-    header[3] = static_cast<uint8_t>(width);
-    header[4] = static_cast<uint8_t>(height >> 24);
-    header[5] = static_cast<uint8_t>(height >> 16);
-    header[6] = static_cast<uint8_t>(height >> 8);
-    header[7] = static_cast<uint8_t>(height);
-    header[8] = 8;                 // bits per channel
-    header[9] = alpha ? 6 : 2;     // RGBA or RGB
-    Chunk(out, "IHDR", header, sizeof header);
-    Chunk(out, "IDAT", packed.data(), packed.size());
-    Chunk(out, "IEND", nullptr, 0);
-    return out;
+    // Nothing with a destructor may live between here and the calls that can jump.
+    const size_t rowBytes = size_t(width) * channels;
+    std::vector<png_bytep> rows(height);
+    for (uint32_t y = 0; y < height; ++y)
+        rows[y] = const_cast<png_bytep>(pixels.data() + y * rowBytes);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        out.clear();
+        return false;
+    }
+    png_set_write_fn(png, &out, WriteToVector, FlushNothing);
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 bool DisplayBitmapPixels(const CTimImage& image, bool withMask, uint32_t& width, uint32_t& height,
@@ -106,23 +110,29 @@ bool DisplayBitmapPixels(const CTimImage& image, bool withMask, uint32_t& width,
     return true;
 }
 
-bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, int32_t* cause)
+bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, int32_t* cause, bool* created)
 {
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;
+    std::vector<uint8_t> png;
     if (cause)
         *cause = 0;
-    if (!DisplayBitmapPixels(image, transparent, width, height, pixels)) {
+    if (created)
+        *created = false;
+    if (!DisplayBitmapPixels(image, transparent, width, height, pixels) ||
+        !EncodePng(width, height, transparent, pixels, png)) {
         if (cause)
             *cause = CFileException::generic;
         return false;
     }
-    const std::vector<uint8_t> png = EncodePng(width, height, transparent, pixels);
     CFile file;
     if (!file.Open(path, CFile::Mode::CreateWrite, cause))
         return false;
+    if (created)
+        *created = true;
     try {
         file.Write(png.data(), png.size());
+        file.Close();
     } catch (const CFileException& e) {
         if (cause)
             *cause = e.Cause();
