@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/QuarnDoc.h"
+#include "image/Png.h"
 #include "image/ReadResult.h"
 #include "image/Writers.h"
 #include "res/Strings.h"
@@ -42,6 +43,20 @@ bool CQuarnDoc::WriteTim(const std::string& path)
     int32_t cause = 0;
     // Only a record read in full holds the pixel data a TIM file needs.
     if (image.m_pPixel && image.m_nPixelSize > 0 && WriteTimFile(path, image, &cause, &created))
+        return true;
+    m_strLastError = WriteFailure(created, cause, path);
+    return false;
+}
+
+bool CQuarnDoc::WritePng(const std::string& path)
+{
+    const CTimImage& image = m_currentImage;
+    bool created = false;
+    int32_t cause = 0;
+    // The mask is made for the palette shown; 24-bit images have none.
+    const bool transparent = m_set.mask != 0 && image.m_nDepth != 24 && image.m_pMask &&
+                             image.m_nMaskSize == image.m_nBitmapSize;
+    if (image.m_pBitmap && image.m_nBitmapSize > 0 && WritePngFile(path, image, transparent, &cause, &created))
         return true;
     m_strLastError = WriteFailure(created, cause, path);
     return false;

@@ -31,6 +31,9 @@ enum : unsigned {
     kSaveFilter = 61228,
 };
 
+// Ours, after the two of the string table.
+constexpr const char* kPngFilter = "PNG ファイル (*.png)|*.png||";
+
 // The wait cursor for as long as the object lives, through the document's
 // window side when it has one.
 class CBusy {
@@ -209,7 +212,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter));
+    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter)) + NameFiltersFromTable(kPngFilter);
     dialog->setNameFilters(filters);
     const uint32_t last = doc.m_set.lastFilter;
     const QString chosen = last >= 1 && last <= static_cast<uint32_t>(filters.size()) ? filters[last - 1] : filters.value(0);
@@ -230,6 +233,8 @@ bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& mess
         ok = doc.WriteBitmap(path);
     } else if (suffix == QLatin1String("tim")) {
         ok = doc.WriteTim(path);
+    } else if (suffix == QLatin1String("png")) {
+        ok = doc.WritePng(path);
     } else {
         message = FormatText(LoadStringText(kUnknownExtension), path);
         return false;
