@@ -445,9 +445,9 @@ bool CFileAssociation::UpdateDatabases(bool expectType)
     // It exits 0 even when it could not read a package: the database itself tells.
     const bool listed = FileHasLine(mime + QStringLiteral("/types"), desktop::kMimeType);
     if (expectType && !listed)
-        return Fail("the MIME database did not take image/x-tim: " + output);
+        return Fail("update-mime-database left image/x-tim out of the MIME database: " + output);
     if (!expectType && listed)
-        return Fail("the MIME database still holds image/x-tim: " + output);
+        return Fail("update-mime-database left image/x-tim in the MIME database: " + output);
 
     const QString applications = Q(DataPath("applications"));
     if (QFileInfo(applications).isDir()) {
