@@ -1,13 +1,19 @@
 #include "app/DocumentUi.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
+#include "app/MainFrame.h"
+#include "dialogs/EnvSheet.h"
+#include "dialogs/ColFileDialog.h"
 #include "dialogs/FolderChooser.h"
+#include "dialogs/OptionDlg.h"
+#include "dialogs/ReadResultDlg.h"
 #include "res/Strings.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
-#include "ui/WaitCursor.h"
 #include "views/ExportCommands.h"
 
 namespace quarn {
@@ -19,13 +25,22 @@ constexpr unsigned kHelpFailedText = 61222;
 
 CWindowDocumentUi::CWindowDocumentUi(CQuarnDoc& doc, QWidget* parent) : m_doc(doc), m_parent(parent) {}
 
-CWindowDocumentUi::~CWindowDocumentUi() = default;
+CWindowDocumentUi::~CWindowDocumentUi()
+{
+    while (m_waits > 0)
+        EndWaitCursor();
+}
 
 bool CWindowDocumentUi::ChooseOpenFile(std::string& path) { return ChooseOpenFilePath(m_parent, path); }
 
 bool CWindowDocumentUi::ChooseFolder(std::string& folder, CFolderPanelValues& values)
 {
     return ChooseFolderWithOptions(m_parent, folder, values);
+}
+
+bool CWindowDocumentUi::ChooseCollectionFile(CCollectionChoice& choice)
+{
+    return RunCollectionFileDialog(m_parent, choice);
 }
 
 void CWindowDocumentUi::ShowMessage(const std::string& text) { ShowMessageBox(m_parent, text); }
@@ -41,14 +56,62 @@ bool CWindowDocumentUi::OpenWithDesktop(const std::string& path)
     });
 }
 
-void CWindowDocumentUi::BeginWaitCursor() { m_waits.push_back(std::make_unique<CWaitCursor>()); }
+void CWindowDocumentUi::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ++m_waits;
+}
 
 void CWindowDocumentUi::EndWaitCursor()
 {
-    if (!m_waits.empty())
-        m_waits.pop_back();
+    // An end without its begin must not take away a cursor someone else set.
+    if (m_waits == 0)
+        return;
+    --m_waits;
+    QApplication::restoreOverrideCursor();
 }
 
-bool CWindowDocumentUi::RunGuiCommand(unsigned id) { return RunExportCommand(id, m_doc, m_parent); }
+bool CWindowDocumentUi::RunGuiCommand(unsigned id)
+{
+    switch (id) {
+    case cmd::Options:
+        RunOptionsCommand(m_doc, m_parent);
+        return true;
+    case cmd::ReadResults:
+        RunReadResultsCommand(m_doc, m_parent);
+        return true;
+    case cmd::CountImages:
+        RunCountImagesCommand(m_doc, m_parent);
+        return true;
+    case cmd::Environment:
+    case cmd::BackColour:
+        RunEnvironmentCommand(m_doc, m_parent);
+        return true;
+    default:
+        return RunExportCommand(id, m_doc, m_parent);
+    }
+}
+
+bool CWindowDocumentUi::AskYesNo(const std::string& text) { return AskYesNoBox(m_parent, text); }
+
+uint32_t CWindowDocumentUi::WindowSave() const
+{
+    auto* frame = qobject_cast<CMainFrame*>(m_parent);
+    return frame ? frame->m_bWindowSave : 1;
+}
+
+void CWindowDocumentUi::SetWindowSave(uint32_t value)
+{
+    if (auto* frame = qobject_cast<CMainFrame*>(m_parent))
+        frame->m_bWindowSave = value;
+}
+
+// update() on the top level repaints its children in that region too, the
+// image pane among them, which reads the colour as it paints.
+void CWindowDocumentUi::RepaintMainWindow()
+{
+    if (m_parent)
+        m_parent->window()->update();
+}
 
 }  // namespace quarn

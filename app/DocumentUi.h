@@ -2,16 +2,11 @@
 // opener, the wait cursor and the commands that live in the GUI.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "document/QuarnDoc.h"
 
 class QWidget;
 
 namespace quarn {
-
-class CWaitCursor;
 
 class CWindowDocumentUi : public IDocumentUi {
 public:
@@ -22,16 +17,21 @@ public:
 
     bool ChooseOpenFile(std::string& path) override;
     bool ChooseFolder(std::string& folder, CFolderPanelValues& values) override;
+    bool ChooseCollectionFile(CCollectionChoice& choice) override;
     void ShowMessage(const std::string& text) override;
     bool OpenWithDesktop(const std::string& path) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool RunGuiCommand(unsigned id) override;
+    bool AskYesNo(const std::string& text) override;
+    uint32_t WindowSave() const override;
+    void SetWindowSave(uint32_t value) override;
+    void RepaintMainWindow() override;
 
 private:
     CQuarnDoc& m_doc;
     QWidget* m_parent;
-    std::vector<std::unique_ptr<CWaitCursor>> m_waits;
+    int m_waits = 0;  // waits begun and not yet ended
 };
 
 }  // namespace quarn

@@ -31,12 +31,7 @@ namespace {
 
 QString FileCountText(int index, int count)
 {
-    QString text = QString::fromUtf8(res::kFileCountFormat);
-    const qsizetype first = text.indexOf(QLatin1String("%d"));
-    text.replace(first, 2, QString::number(index));
-    const qsizetype second = text.indexOf(QLatin1String("%d"), first);
-    text.replace(second, 2, QString::number(count));
-    return text;
+    return QString::fromStdString(FormatText(res::kFileCountFormat, {std::to_string(index), std::to_string(count)}));
 }
 
 bool Contains(const QWidget* ancestor, const QWidget* w)

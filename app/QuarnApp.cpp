@@ -8,6 +8,7 @@
 
 #include "app/DocumentUi.h"
 #include "app/MainFrame.h"
+#include "dialogs/AboutDlg.h"
 #include "document/QuarnDoc.h"
 #include "platform/File.h"
 #include "res/Dialogs.h"
@@ -91,16 +92,8 @@ bool CQuarnApp::OnUpdateCommand(CCmdUI& cmd)
 
 void CQuarnApp::OnAppAbout()
 {
-    // A plain version box until the animated one exists; its texts are the version dialog's.
-    const res::CDlgTemplate* tmpl = res::FindDialogTemplate(res::IDD_ABOUT);
-    QString version;
-    for (const res::CDlgControl& c : tmpl->controls) {
-        if (c.kind == res::CtlKind::StaticText)
-            version = QString::fromUtf8(c.text);
-    }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(tmpl->caption), version, QMessageBox::Ok, m_frame.get());
-    box.setIconPixmap(AppIcon().pixmap(32, 32));
-    box.exec();
+    CAboutDlg dlg(m_frame.get());
+    dlg.exec();
 }
 
 }  // namespace quarn

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "document/WaitCursor.h"
 #include "reader/FileList.h"
 #include "res/Strings.h"
 
@@ -12,26 +13,7 @@ namespace {
 
 constexpr unsigned kStrHelpPath = 61225;     // "%s/Quarn.html"
 constexpr unsigned kStrHelpFailed = 61222;   // opening the help file failed + path
-
-// The wait cursor around a piece of work, when there is a window to show it in.
-class CWaitCursor {
-public:
-    explicit CWaitCursor(IDocumentUi* ui) : m_ui(ui)
-    {
-        if (m_ui)
-            m_ui->BeginWaitCursor();
-    }
-    ~CWaitCursor()
-    {
-        if (m_ui)
-            m_ui->EndWaitCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    IDocumentUi* m_ui;
-};
+constexpr unsigned kStrClearForSize = 61227;  // a new thumbnail size clears every image: Yes/No
 
 bool IsGuiCommand(unsigned id)
 {
@@ -39,8 +21,6 @@ bool IsGuiCommand(unsigned id)
     case cmd::FileSave:
     case cmd::EditCopy:
     case cmd::Wallpaper:
-    case cmd::OpenCollection:
-    case cmd::SaveCollection:
     case cmd::SlideShow:
     case cmd::Options:
     case cmd::Environment:
@@ -125,6 +105,45 @@ void CQuarnDoc::SetPicSize(int picSize)
         picSize = 0;
     m_set.picSize = static_cast<uint32_t>(picSize);
     m_nThumbWidth = m_nThumbHeight = ThumbSizeFor(picSize);
+}
+
+void CQuarnDoc::ApplyOptions(const COptionValues& values)
+{
+    const int oldSize = static_cast<int>(m_set.picSize);
+    m_set.readMB = values.readMB;
+    m_set.picAdd = values.picAdd != 0 ? 1 : 0;
+    if (values.picSize == oldSize)
+        return;
+    // A drop can start a read while the dialog is up; clearing then would pull
+    // the lists from under the reader, so the size stays as it was.
+    if (!IsIdle())
+        return;
+    if (!m_ui || !m_ui->AskYesNo(LoadStringText(kStrClearForSize)))
+        return;
+    // The size first: the grid lays itself out again on the clear's hint.
+    SetPicSize(values.picSize);
+    Clear();
+}
+
+CEnvironmentValues CQuarnDoc::EnvironmentValues() const
+{
+    CEnvironmentValues v;
+    v.windowSave = m_ui ? m_ui->WindowSave() : 1;
+    v.backColour = m_set.infoBackColor;
+    std::copy(std::begin(m_set.customColors), std::end(m_set.customColors), v.customColours);
+    return v;
+}
+
+void CQuarnDoc::ApplyEnvironment(const CEnvironmentValues& values)
+{
+    if (m_ui)
+        m_ui->SetWindowSave(values.windowSave);
+    if (values.backColour != m_set.infoBackColor) {
+        m_set.infoBackColor = values.backColour;
+        if (m_ui)
+            m_ui->RepaintMainWindow();
+    }
+    std::copy(std::begin(values.customColours), std::end(values.customColours), m_set.customColors);
 }
 
 int CQuarnDoc::ZoomIndex() const
@@ -379,6 +398,12 @@ bool CQuarnDoc::OnCommand(unsigned id)
         return true;
     case cmd::OpenFolder:
         OnOpenFolder();
+        return true;
+    case cmd::OpenCollection:
+        OnOpenCollection();
+        return true;
+    case cmd::SaveCollection:
+        OnSaveCollection();
         return true;
     case cmd::AbortReading:
         UpdateAllViews(HINT_STOP_READING);

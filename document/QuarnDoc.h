@@ -18,6 +18,15 @@
 
 namespace quarn {
 
+// What the collection file dialog is given and gives back.
+struct CCollectionChoice {
+    bool forOpen = true;
+    uint64_t imageCount = 0;  // shown by the save dialog
+    std::string startFolder;  // where the dialog starts; empty: the home folder
+    std::string path;         // out: the chosen file
+    std::string description;  // out, save only: as typed (the document cuts it)
+};
+
 // What the document needs from the window side: dialogs, messages and the
 // wait cursor. The GUI implements it; tests give a fake.
 class IDocumentUi {
@@ -28,6 +37,8 @@ public:
     // Folder chooser with the browse options panel; the options are in/out
     // and only changed on OK. folder holds the last folder (may be empty).
     virtual bool ChooseFolder(std::string& folder, CFolderPanelValues& values) = 0;
+    // The collection file dialog with its description panel; false when cancelled.
+    virtual bool ChooseCollectionFile(CCollectionChoice& /*choice*/) { return false; }
     virtual void ShowMessage(const std::string& text) = 0;
     // Opens a file with the desktop's default handler; false on failure.
     virtual bool OpenWithDesktop(const std::string& path) = 0;
@@ -36,6 +47,27 @@ public:
     // Commands whose action is a dialog or an export live in the GUI; the
     // document routes them here. True when handled.
     virtual bool RunGuiCommand(unsigned /*id*/) { return false; }
+    // A question with Yes and No; true for Yes. No is the answer that changes nothing.
+    virtual bool AskYesNo(const std::string& /*text*/) { return false; }
+    // The main frame's WindowSave, which the environment settings edit.
+    virtual uint32_t WindowSave() const { return 1; }
+    virtual void SetWindowSave(uint32_t /*value*/) {}
+    // Repaints the main window without erasing it (the panes read their colours as they paint).
+    virtual void RepaintMainWindow() {}
+};
+
+// What the options dialog hands back.
+struct COptionValues {
+    uint32_t picAdd = 0;
+    uint32_t readMB = 1;
+    int picSize = 0;
+};
+
+// What the environment settings hand to the frame and the document.
+struct CEnvironmentValues {
+    uint32_t windowSave = 1;
+    uint32_t backColour = kSystemWindowColour;
+    uint32_t customColours[16] = {};
 };
 
 class CQuarnDoc : public CDocument {
@@ -75,6 +107,18 @@ public:
     // further than bufferSize and gives 0 for a malformed list.
     static size_t GetIdListSize(const uint8_t* list, size_t bufferSize);
 
+    // Collections. The commands run the dialog and report failures; the
+    // functions below them do the work. A collection that fails to load
+    // leaves the document exactly as it was; one that loads replaces what
+    // the document holds (hints 0 and 8). False on failure.
+    void OnOpenCollection();
+    void OnSaveCollection();
+    bool OpenCollection(const std::string& path);
+    bool SaveCollection(const std::string& path, const std::string& description);
+    // Where the collection dialogs start: the folder of the last collection
+    // chosen in this run ("" before the first).
+    const std::string& CollectionFolder() const { return m_strCollectionFolder; }
+
     // Export of the current image. False with m_strLastError set on failure.
     bool WriteBitmap(const std::string& path);
     bool WriteTim(const std::string& path);
@@ -100,6 +144,15 @@ public:
     int ZoomIndex() const;
     void SetPicSize(int picSize);  // also sets the thumbnail dimensions
 
+    // The options dialog's OK: buffer size and additive reading are taken; a
+    // new thumbnail size only after the user agrees to clear every image, and
+    // never while a read runs.
+    void ApplyOptions(const COptionValues& values);
+    // The environment settings' OK or Apply; doing it twice changes nothing more.
+    void ApplyEnvironment(const CEnvironmentValues& values);
+    // The values the environment settings open with.
+    CEnvironmentValues EnvironmentValues() const;
+
     // The current image has a display bitmap.
     bool HasCurrentBitmap() const { return m_currentImage.m_pBitmap != nullptr; }
 
@@ -122,6 +175,7 @@ public:
 
 private:
     IDocumentUi* m_ui = nullptr;
+    std::string m_strCollectionFolder;
 };
 
 }  // namespace quarn

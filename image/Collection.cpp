@@ -25,6 +25,9 @@ constexpr size_t kResultCountOffset = 80;
 constexpr size_t kImageBlockSize = 44;
 // Path length, display name length, error code and image count.
 constexpr uint64_t kMinResultEntry = 16;
+// The largest thumbnail box of any Pic Size: a placement outside it would send
+// the grid's drawing arithmetic out of range.
+constexpr int64_t kMaxThumbBox = 96;
 
 void Write32(CFile& file, uint32_t v)
 {
@@ -128,8 +131,15 @@ bool CTimImage::LoadEntry(CFile& file)
     const int depth = block[12];
     const int32_t thumbWidth = static_cast<int32_t>(Get32(block + 36));
     const int32_t thumbHeight = static_cast<int32_t>(Get32(block + 40));
+    const int32_t thumbLeft = static_cast<int32_t>(Get32(block + 28));
+    const int32_t thumbTop = static_cast<int32_t>(Get32(block + 32));
     const int bits = BitmapBitsFor(depth);
-    if (bits == 0 || size > Remaining(file))
+    // A damaged size field must fail here, before the allocation: a sparse
+    // file can make Remaining() as large as it likes.
+    if (bits == 0 || size > kMaxThumbnailBitmap || size > Remaining(file))
+        return false;
+    if (thumbLeft < 0 || thumbTop < 0 || thumbWidth < 0 || thumbHeight < 0 ||
+        int64_t{thumbLeft} + thumbWidth > kMaxThumbBox || int64_t{thumbTop} + thumbHeight > kMaxThumbBox)
         return false;
 
     std::unique_ptr<uint8_t[]> bitmap(new uint8_t[size]);
@@ -155,8 +165,8 @@ bool CTimImage::LoadEntry(CFile& file)
     m_nNumber = static_cast<int32_t>(Get32(block + 20));
     m_nBitmapSize = size;
     m_pBitmap = std::move(bitmap);
-    m_nThumbLeft = static_cast<int32_t>(Get32(block + 28));
-    m_nThumbTop = static_cast<int32_t>(Get32(block + 32));
+    m_nThumbLeft = thumbLeft;
+    m_nThumbTop = thumbTop;
     m_nThumbWidth = thumbWidth;
     m_nThumbHeight = thumbHeight;
     return true;
@@ -195,8 +205,11 @@ bool CReadResult::LoadEntry(CFile& file)
     return true;
 }
 
-bool CReadResultList::SaveCollection(const std::string& path, const std::string& description, int32_t picSize)
+bool CReadResultList::SaveCollection(const std::string& path, const std::string& description, int32_t picSize,
+                                     FileWriteResult* outcome)
 {
+    if (outcome)
+        *outcome = FileWriteResult{CFileException::generic, 0};
     auto lock = Lock();
     uint64_t imageCount = 0;
     for (size_t i = 0; i < GetResultCount(); ++i) {
@@ -220,18 +233,16 @@ bool CReadResultList::SaveCollection(const std::string& path, const std::string&
     Put32(m_header + kThumbSizeOffset, static_cast<uint32_t>(picSize));
     Put32(m_header + kResultCountOffset, static_cast<uint32_t>(GetResultCount()));
 
-    CFile file;
-    if (!file.Open(path, CFile::Mode::CreateWrite))
-        return false;
-    try {
+    // Saving over an earlier collection must not destroy it when the write
+    // fails half way, so the new file is made beside it and renamed over it.
+    const FileWriteResult result = WriteFileByRename(path, [this](CFile& file) {
         file.Write(m_header, sizeof m_header);
         for (size_t i = 0; i < GetResultCount(); ++i)
             GetResult(i)->SaveEntry(file);
-    } catch (const CFileException&) {
-        return false;  // what was written stays, as with every other writer
-    }
-    file.Close();
-    return true;
+    });
+    if (outcome)
+        *outcome = result;
+    return result.Ok();
 }
 
 bool CReadResultList::LoadCollection(const std::string& path)
@@ -282,6 +293,21 @@ bool PeekCollectionHeader(const std::string& path, uint8_t header[kCollectionHea
     }
     header[kDescriptionOffset + kDescriptionSize - 1] = 0;
     return true;
+}
+
+void CReadResultList::Swap(CReadResultList& other)
+{
+    if (this == &other)
+        return;
+    std::scoped_lock lock(m_mutex, other.m_mutex);
+    m_results.swap(other.m_results);
+    std::swap(m_imageCount, other.m_imageCount);
+    uint8_t header[kCollectionHeaderSize];
+    std::memcpy(header, m_header, sizeof header);
+    std::memcpy(m_header, other.m_header, sizeof header);
+    std::memcpy(other.m_header, header, sizeof header);
+    m_viewIterator = other.m_viewIterator = {};
+    m_gridIterator = other.m_gridIterator = {};
 }
 
 std::string CutDescription(const std::string& text)

@@ -13,6 +13,7 @@
 namespace quarn {
 
 class CFile;
+struct FileWriteResult;
 
 class CReadResult {
 public:
@@ -69,9 +70,17 @@ public:
     // Counts per depth: [0] 4-bit, [1] 8-bit, [2] 16-bit, [3] 24-bit.
     void CountByDepth(size_t counts[4]) const;
 
-    // Collection files.
-    bool SaveCollection(const std::string& path, const std::string& description, int32_t picSize);
+    // Collection files. A save replaces the file by rename, so a failed save
+    // leaves an earlier file of that name as it was; outcome (when given)
+    // tells what failed. A load fills this list, which must be empty, and
+    // empties it again on failure.
+    bool SaveCollection(const std::string& path, const std::string& description, int32_t picSize,
+                        FileWriteResult* outcome = nullptr);
     bool LoadCollection(const std::string& path);
+    // Exchanges the contents (results, counts, header copy) under both locks;
+    // both lists' iterators start again. A collection is loaded into a list of
+    // its own and swapped in only once it loaded, so a damaged file loses nothing.
+    void Swap(CReadResultList& other);
 
     CImageIterator m_viewIterator;
     CImageIterator m_gridIterator;
@@ -87,6 +96,10 @@ private:
 bool PeekCollectionHeader(const std::string& path, uint8_t header[kCollectionHeaderSize]);
 // The description cut to at most 63 bytes, never inside a UTF-8 character.
 std::string CutDescription(const std::string& text);
+
+// The largest thumbnail bitmap any image can have: 1024 x 512 at 24 bits with
+// its header and the largest colour table.
+inline constexpr uint32_t kMaxThumbnailBitmap = kDibHeaderSize + 256 * 4 + 1024 * 3 * 512;
 
 // Paths in collection entries may be this long (the system's limit).
 inline constexpr uint32_t kMaxEntryPath = 4096;

@@ -1,26 +1,27 @@
 #include <cstring>
+#include <vector>
 
 #include "image/ByteOrder.h"
 #include "image/TimImage.h"
+#include "image/TimPixels.h"
 
 namespace quarn {
+namespace {
 
-void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
+struct CFit {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool reduce = false;  // both sides smaller than the image's
+};
+
+CFit FitIntoBox(int W, int H, int BW, int BH)
 {
-    CDibInfo src;
-    if (!ParseDib(m_pBitmap.get(), m_nBitmapSize, src))
-        return;
-    const int W = src.width;
-    const int H = src.height;
-    const int BW = boxWidth;
-    const int BH = boxHeight;
-
+    CFit f;
     if (BW >= W && BH >= H) {
-        m_nThumbLeft = (BW - W) / 2;
-        m_nThumbTop = (BH - H) / 2;
-        m_nThumbWidth = W;
-        m_nThumbHeight = H;
-        return;
+        f.left = (BW - W) / 2;
+        f.top = (BH - H) / 2;
+        f.width = W;
+        f.height = H;
+        return f;
     }
     const double gx = static_cast<double>(BW) / W;
     const double gy = static_cast<double>(BH) / H;
@@ -32,10 +33,9 @@ void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
     else
         s = gx < gy ? gx : gy;
     if (s == 0) {
-        m_nThumbLeft = m_nThumbTop = 0;
-        m_nThumbWidth = BW;
-        m_nThumbHeight = BH;
-        return;
+        f.width = BW;
+        f.height = BH;
+        return f;
     }
     int tw = static_cast<int>(s * W);
     int th = static_cast<int>(s * H);
@@ -43,13 +43,68 @@ void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
         tw = 1;
     if (th == 0)
         th = 1;
-    m_nThumbLeft = (BW - tw) / 2;
-    m_nThumbTop = (BH - th) / 2;
-    m_nThumbWidth = tw;
-    m_nThumbHeight = th;
+    f.left = (BW - tw) / 2;
+    f.top = (BH - th) / 2;
+    f.width = tw;
+    f.height = th;
+    f.reduce = tw < W && th < H;
+    return f;
+}
 
-    if (tw >= W || th >= H)
+// Pixels kept across a row: the same for every row, so chosen once. The
+// running sum is advanced by repeated addition; its rounding decides some of
+// the choices, and thumbnails must come out the same every time.
+std::vector<int> KeptColumns(int W, int tw)
+{
+    std::vector<int> keep(static_cast<size_t>(tw), W - 1);
+    const double stepX = static_cast<double>(tw) / W;
+    double sum = 0.0;
+    int k = 0;
+    for (int m = 0; m < W && k < tw; ++m) {
+        if (sum >= k)
+            keep[static_cast<size_t>(k++)] = m;
+        sum += stepX;
+    }
+    return keep;
+}
+
+// Calls reduceRow(i, j) for each stored row j of H that becomes stored row i
+// of th, in order.
+template <typename F>
+void ForEachKeptRow(int H, int th, F&& reduceRow)
+{
+    const double stepY = static_cast<double>(th) / H;
+    double sum = 0.0;
+    int i = 0;
+    for (int j = 0; j < H && i < th; ++j) {
+        if (i <= sum)
+            reduceRow(i++, j);
+        sum += stepY;
+    }
+}
+
+inline void PutHalf(uint8_t* row, int k, uint8_t v)
+{
+    uint8_t& t = row[k / 2];
+    t = (k & 1) ? static_cast<uint8_t>((t & 0xF0) | v) : static_cast<uint8_t>((t & 0x0F) | (v << 4));
+}
+
+}  // namespace
+
+void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
+{
+    CDibInfo src;
+    if (!ParseDib(m_pBitmap.get(), m_nBitmapSize, src))
         return;
+    const CFit fit = FitIntoBox(src.width, src.height, boxWidth, boxHeight);
+    m_nThumbLeft = fit.left;
+    m_nThumbTop = fit.top;
+    m_nThumbWidth = fit.width;
+    m_nThumbHeight = fit.height;
+    if (!fit.reduce)
+        return;
+    const int tw = fit.width;
+    const int th = fit.height;
 
     const uint32_t headerBytes = src.pixelOffset;
     const uint32_t dstRowBytes = DibRowBytes(src.bits, static_cast<uint32_t>(tw));
@@ -61,56 +116,107 @@ void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
 
     const uint8_t* srcRows = m_pBitmap.get() + headerBytes;
     uint8_t* dstRows = out.get() + headerBytes;
-
-    // Pixels kept across a row: the same for every row, so choose them once.
-    // The running sum is advanced by repeated addition; its rounding decides
-    // some of the choices, and thumbnails must come out the same every time.
-    std::unique_ptr<int[]> keep(new int[static_cast<size_t>(tw)]);
-    {
-        const double stepX = static_cast<double>(tw) / W;
-        double sum = 0.0;
-        int k = 0;
-        for (int m = 0; m < W && k < tw; ++m) {
-            if (sum >= k)
-                keep[static_cast<size_t>(k++)] = m;
-            sum += stepX;
-        }
-        for (; k < tw; ++k)  // cannot happen for tw < W, kept for safety
-            keep[static_cast<size_t>(k)] = W - 1;
-    }
-
-    const double stepY = static_cast<double>(th) / H;
-    double sum = 0.0;
-    int i = 0;
-    for (int j = 0; j < H && i < th; ++j) {
-        if (i <= sum) {
-            const uint8_t* s8 = srcRows + static_cast<size_t>(j) * src.rowBytes;
-            uint8_t* d8 = dstRows + static_cast<size_t>(i) * dstRowBytes;
-            switch (src.bits) {
-            case 24:
-                for (int k = 0; k < tw; ++k)
-                    std::memcpy(d8 + 3 * k, s8 + 3 * keep[static_cast<size_t>(k)], 3);
-                break;
-            case 8:
-                for (int k = 0; k < tw; ++k)
-                    d8[k] = s8[keep[static_cast<size_t>(k)]];
-                break;
-            default:
-                for (int k = 0; k < tw; ++k) {
-                    const int m = keep[static_cast<size_t>(k)];
-                    const uint8_t v = (m & 1) ? (s8[m / 2] & 0x0F) : (s8[m / 2] >> 4);
-                    uint8_t& t = d8[k / 2];
-                    t = (k & 1) ? static_cast<uint8_t>((t & 0xF0) | v) : static_cast<uint8_t>((t & 0x0F) | (v << 4));
-                }
-                break;
+    const std::vector<int> keep = KeptColumns(src.width, tw);
+    ForEachKeptRow(src.height, th, [&](int i, int j) {
+        const uint8_t* s8 = srcRows + static_cast<size_t>(j) * src.rowBytes;
+        uint8_t* d8 = dstRows + static_cast<size_t>(i) * dstRowBytes;
+        switch (src.bits) {
+        case 24:
+            for (int k = 0; k < tw; ++k)
+                std::memcpy(d8 + 3 * k, s8 + 3 * keep[static_cast<size_t>(k)], 3);
+            break;
+        case 8:
+            for (int k = 0; k < tw; ++k)
+                d8[k] = s8[keep[static_cast<size_t>(k)]];
+            break;
+        default:
+            for (int k = 0; k < tw; ++k) {
+                const int m = keep[static_cast<size_t>(k)];
+                PutHalf(d8, k, (m & 1) ? (s8[m / 2] & 0x0F) : (s8[m / 2] >> 4));
             }
-            ++i;
+            break;
         }
-        sum += stepY;
-    }
+    });
 
     m_pBitmap = std::move(out);
     m_nBitmapSize = newSize;
+}
+
+void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight)
+{
+    m_nDepth = static_cast<uint8_t>(layout.depth);
+    m_nClutColors = layout.clutColors;
+    m_nClutRows = layout.clutRows;
+    m_nX = layout.x;
+    m_nY = layout.y;
+    m_nWidth = layout.width;
+    m_nHeight = layout.height;
+
+    const int W = layout.width;
+    const int H = layout.height;
+    const uint8_t* pixels = tim + layout.pixelOffset;
+    const uint8_t* clut = layout.depth <= 8 ? tim + 20 : nullptr;
+    const CFit fit = FitIntoBox(W, H, boxWidth, boxHeight);
+    m_nThumbLeft = fit.left;
+    m_nThumbTop = fit.top;
+    m_nThumbWidth = fit.width;
+    m_nThumbHeight = fit.height;
+    if (!fit.reduce) {
+        // The thumbnail is the whole bitmap.
+        m_nBitmapSize = BuildTimBitmap(layout, pixels, clut, m_pBitmap);
+        return;
+    }
+    const int tw = fit.width;
+    const int th = fit.height;
+    const int bits = TimBitmapBits(layout.depth);
+    const uint32_t n = TimColourCount(layout.depth);
+    const uint32_t headerBytes = kDibHeaderSize + 4 * n;
+    const uint32_t dstRowBytes = DibRowBytes(bits, static_cast<uint32_t>(tw));
+    m_nBitmapSize = headerBytes + dstRowBytes * static_cast<uint32_t>(th);
+    m_pBitmap.reset(new uint8_t[m_nBitmapSize]());
+    uint8_t* dib = m_pBitmap.get();
+    WriteDibHeader(dib, static_cast<uint32_t>(tw), static_cast<uint32_t>(th), bits);
+    if (n > 0)
+        FillColourTable(dib + kDibHeaderSize, layout.depth, clut, layout.clutSize, layout.clutColors, 0);
+
+    // Stored row j of the bitmap is TIM row H - 1 - j; only the kept rows and
+    // columns are converted.
+    const uint32_t srcRow = TimRowBytes(layout.depth, layout.width);
+    uint8_t* dstRows = dib + headerBytes;
+    const std::vector<int> keep = KeptColumns(W, tw);
+    ForEachKeptRow(H, th, [&](int i, int j) {
+        const uint8_t* s8 = pixels + static_cast<size_t>(H - 1 - j) * srcRow;
+        uint8_t* d8 = dstRows + static_cast<size_t>(i) * dstRowBytes;
+        switch (layout.depth) {
+        case 16:
+            for (int k = 0; k < tw; ++k) {
+                const CRgb c = PsColour(Get16(s8 + 2 * keep[static_cast<size_t>(k)]));
+                d8[3 * k] = c.b;
+                d8[3 * k + 1] = c.g;
+                d8[3 * k + 2] = c.r;
+            }
+            break;
+        case 24:
+            for (int k = 0; k < tw; ++k) {
+                const uint8_t* p = s8 + 3 * keep[static_cast<size_t>(k)];
+                d8[3 * k] = p[2];
+                d8[3 * k + 1] = p[1];
+                d8[3 * k + 2] = p[0];
+            }
+            break;
+        case 8:
+            for (int k = 0; k < tw; ++k)
+                d8[k] = s8[keep[static_cast<size_t>(k)]];
+            break;
+        default:
+            // A TIM byte holds its left pixel in the low half.
+            for (int k = 0; k < tw; ++k) {
+                const int m = keep[static_cast<size_t>(k)];
+                PutHalf(d8, k, (m & 1) ? (s8[m / 2] >> 4) : (s8[m / 2] & 0x0F));
+            }
+            break;
+        }
+    });
 }
 
 }  // namespace quarn

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "image/ByteOrder.h"
+#include "image/TimPixels.h"
 #include "platform/File.h"
 
 namespace quarn {
@@ -92,39 +93,31 @@ void CTimImage::Clear()
     m_nDepth = 0;
 }
 
-bool CTimImage::ReadFrom(CFile& file)
+bool CMemoryInput::ReadExact(void* buffer, size_t count)
 {
-    uint8_t head[8];
-    if (!file.ReadExact(head, sizeof head))
+    if (count > m_size - m_pos)
         return false;
-    const int depth = TestTimHeader(head);
-    m_nDepth = static_cast<uint8_t>(depth);
-    if (depth == 0)
-        return false;
+    std::memcpy(buffer, m_data + m_pos, count);
+    m_pos += count;
+    return true;
+}
 
-    auto refuse = [this] {
-        Clear();
-        return false;
-    };
+namespace {
 
-    uint8_t block[12];
-    if (depth == 4 || depth == 8) {
-        if (!file.ReadExact(block, sizeof block))
-            return refuse();
-        const uint32_t w = Get16(block + 8);
-        const uint32_t h = Get16(block + 10);
-        if (w == 0 || h == 0 || w > kMaxClutColors || h > kMaxClutRows)
-            return refuse();
-        m_nClutColors = static_cast<uint16_t>(w);
-        m_nClutRows = static_cast<uint16_t>(h);
-        m_nClutSize = w * h * 2;
-        m_pClut.reset(new uint8_t[m_nClutSize]);
-        if (!file.ReadExact(m_pClut.get(), m_nClutSize))
-            return refuse();
-    }
+// Reads on from the file's current position, as the file's own reads do.
+class CFileInput : public IByteInput {
+public:
+    explicit CFileInput(CFile& file) : m_file(file) {}
+    bool ReadExact(void* buffer, size_t count) override { return m_file.ReadExact(buffer, count); }
 
-    if (!file.ReadExact(block, sizeof block))
-        return refuse();
+private:
+    CFile& m_file;
+};
+
+// The pixel block header's values turned into the kept ones; false when the
+// size is refused.
+bool TakePixelBlock(const uint8_t* block, int depth, CTimLayout& l)
+{
     const uint32_t x = Get16(block + 4);
     const uint32_t y = Get16(block + 6);
     const uint32_t w = Get16(block + 8);
@@ -137,20 +130,109 @@ bool CTimImage::ReadFrom(CFile& file)
     case 16: width = w; keptX = x; break;
     default: width = 2 * w / 3; keptX = 2 * x / 3; break;
     }
-    m_nX = static_cast<uint16_t>(keptX);
-    m_nY = static_cast<uint16_t>(y);
-    m_nWidth = static_cast<uint16_t>(width);
-    m_nHeight = static_cast<uint16_t>(h);
+    l.x = static_cast<uint16_t>(keptX);
+    l.y = static_cast<uint16_t>(y);
+    l.width = static_cast<uint16_t>(width);
+    l.height = static_cast<uint16_t>(h);
     if (width == 0 || width > kMaxTimWidth || h == 0 || h > kMaxTimHeight)
-        return refuse();
+        return false;
     switch (depth) {
-    case 4: m_nPixelSize = width * h / 2; break;
-    case 8: m_nPixelSize = width * h; break;
-    case 16: m_nPixelSize = 2 * width * h; break;
-    default: m_nPixelSize = 3 * width * h; break;
+    case 4: l.pixelSize = width * h / 2; break;
+    case 8: l.pixelSize = width * h; break;
+    case 16: l.pixelSize = 2 * width * h; break;
+    default: l.pixelSize = 3 * width * h; break;
     }
+    return true;
+}
+
+// W and H of a CLUT block header; false when refused.
+bool TakeClutBlock(const uint8_t* block, CTimLayout& l)
+{
+    const uint32_t w = Get16(block + 8);
+    const uint32_t h = Get16(block + 10);
+    if (w == 0 || h == 0 || w > kMaxClutColors || h > kMaxClutRows)
+        return false;
+    l.clutColors = static_cast<uint16_t>(w);
+    l.clutRows = static_cast<uint16_t>(h);
+    l.clutSize = w * h * 2;
+    return true;
+}
+
+}  // namespace
+
+TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout)
+{
+    layout = CTimLayout{};
+    if (size < 8)
+        return TimLayoutResult::needMore;
+    layout.depth = TestTimHeader(data);
+    if (layout.depth == 0)
+        return TimLayoutResult::notImage;
+    size_t at = 8;
+    if (layout.depth <= 8) {
+        if (size < at + 12)
+            return TimLayoutResult::needMore;
+        if (!TakeClutBlock(data + at, layout))
+            return TimLayoutResult::notImage;
+        at += 12 + layout.clutSize;
+    }
+    if (size < at + 12)
+        return TimLayoutResult::needMore;
+    if (!TakePixelBlock(data + at, layout.depth, layout))
+        return TimLayoutResult::notImage;
+    layout.pixelOffset = static_cast<uint32_t>(at + 12);
+    layout.size = layout.pixelOffset + layout.pixelSize;
+    return size < layout.size ? TimLayoutResult::needMore : TimLayoutResult::image;
+}
+
+bool CTimImage::ReadFrom(CFile& file)
+{
+    CFileInput input(file);
+    return ReadFrom(input);
+}
+
+bool CTimImage::ReadFrom(IByteInput& input)
+{
+    uint8_t head[8];
+    if (!input.ReadExact(head, sizeof head))
+        return false;
+    const int depth = TestTimHeader(head);
+    m_nDepth = static_cast<uint8_t>(depth);
+    if (depth == 0)
+        return false;
+
+    auto refuse = [this] {
+        Clear();
+        return false;
+    };
+
+    CTimLayout layout;
+    uint8_t block[12];
+    if (depth == 4 || depth == 8) {
+        if (!input.ReadExact(block, sizeof block))
+            return refuse();
+        if (!TakeClutBlock(block, layout))
+            return refuse();
+        m_nClutColors = layout.clutColors;
+        m_nClutRows = layout.clutRows;
+        m_nClutSize = layout.clutSize;
+        m_pClut.reset(new uint8_t[m_nClutSize]);
+        if (!input.ReadExact(m_pClut.get(), m_nClutSize))
+            return refuse();
+    }
+
+    if (!input.ReadExact(block, sizeof block))
+        return refuse();
+    const bool sized = TakePixelBlock(block, depth, layout);
+    m_nX = layout.x;
+    m_nY = layout.y;
+    m_nWidth = layout.width;
+    m_nHeight = layout.height;
+    if (!sized)
+        return refuse();
+    m_nPixelSize = layout.pixelSize;
     m_pPixel.reset(new uint8_t[m_nPixelSize]);
-    if (!file.ReadExact(m_pPixel.get(), m_nPixelSize))
+    if (!input.ReadExact(m_pPixel.get(), m_nPixelSize))
         return refuse();
 
     MakeBitmap();
@@ -185,17 +267,33 @@ void CTimImage::CopyFrom(const CTimImage& other)
 
 namespace {
 
-int BitmapBits(int depth)
+// Calls f(i, value) for the first min(n, W) colours of CLUT row `row`. A row
+// past the CLUT data stops early rather than read outside it.
+template <typename F>
+void ForEachClutColour(const uint8_t* clut, uint32_t clutSize, uint32_t clutColors, int row, uint32_t n, F&& f)
+{
+    if (row < 0 || !clut)
+        return;
+    const uint64_t start = static_cast<uint64_t>(row) * clutColors * 2;
+    for (uint32_t i = 0; i < n && i < clutColors; ++i) {
+        if (start + 2 * i + 2 > clutSize)
+            break;
+        f(i, Get16(clut + start + 2 * i));
+    }
+}
+
+}  // namespace
+
+int TimBitmapBits(int depth)
 {
     return depth <= 8 ? depth : 24;
 }
 
-uint32_t ColourCount(int depth)
+uint32_t TimColourCount(int depth)
 {
     return depth == 4 ? 16u : depth == 8 ? 256u : 0u;
 }
 
-// Bytes of one TIM pixel row, unpadded.
 uint32_t TimRowBytes(int depth, uint32_t width)
 {
     switch (depth) {
@@ -206,37 +304,8 @@ uint32_t TimRowBytes(int depth, uint32_t width)
     }
 }
 
-// Calls f(i, value) for the first min(n, W) colours of CLUT row `row`. A row
-// past the CLUT data stops early rather than read outside it.
-template <typename F>
-void ForEachClutColour(const CTimImage& image, int row, uint32_t n, F&& f)
+void WriteDibHeader(uint8_t* dib, uint32_t width, uint32_t height, int bits)
 {
-    if (row < 0 || !image.m_pClut)
-        return;
-    const uint64_t start = static_cast<uint64_t>(row) * image.m_nClutColors * 2;
-    for (uint32_t i = 0; i < n && i < image.m_nClutColors; ++i) {
-        if (start + 2 * i + 2 > image.m_nClutSize)
-            break;
-        f(i, Get16(image.m_pClut.get() + start + 2 * i));
-    }
-}
-
-}  // namespace
-
-void CTimImage::MakeBitmap()
-{
-    const int bits = BitmapBits(m_nDepth);
-    const uint32_t n = ColourCount(m_nDepth);
-    const uint32_t width = m_nWidth;
-    const uint32_t height = m_nHeight;
-    const uint32_t rowBytes = DibRowBytes(bits, width);
-    const uint32_t srcRow = TimRowBytes(m_nDepth, width);
-    if (!m_pPixel || static_cast<uint64_t>(srcRow) * height > m_nPixelSize)
-        return;
-
-    m_nBitmapSize = kDibHeaderSize + 4 * n + rowBytes * height;
-    m_pBitmap.reset(new uint8_t[m_nBitmapSize]());
-    uint8_t* dib = m_pBitmap.get();
     Put32(dib + 0, kDibHeaderSize);
     Put32(dib + 4, width);
     Put32(dib + 8, height);
@@ -244,53 +313,103 @@ void CTimImage::MakeBitmap()
     Put16(dib + 14, static_cast<uint32_t>(bits));
     Put32(dib + 24, 2834);
     Put32(dib + 28, 2834);
-    if (n > 0)
-        SetPalette(0);
-
-    uint8_t* rows = dib + kDibHeaderSize + 4 * n;
-    for (uint32_t k = 0; k < height; ++k) {
-        const uint8_t* src = m_pPixel.get() + static_cast<size_t>(height - 1 - k) * srcRow;
-        uint8_t* dst = rows + static_cast<size_t>(k) * rowBytes;
-        switch (m_nDepth) {
-        case 4:
-            for (uint32_t i = 0; i < srcRow; ++i)
-                dst[i] = static_cast<uint8_t>((src[i] << 4) | (src[i] >> 4));
-            break;
-        case 8:
-            std::memcpy(dst, src, srcRow);
-            break;
-        case 16:
-            for (uint32_t i = 0; i < width; ++i) {
-                const CRgb c = PsColour(Get16(src + 2 * i));
-                dst[3 * i] = c.b;
-                dst[3 * i + 1] = c.g;
-                dst[3 * i + 2] = c.r;
-            }
-            break;
-        default:
-            for (uint32_t i = 0; i < width; ++i) {
-                dst[3 * i] = src[3 * i + 2];
-                dst[3 * i + 1] = src[3 * i + 1];
-                dst[3 * i + 2] = src[3 * i];
-            }
-            break;
-        }
-    }
 }
 
-void CTimImage::SetPalette(int row)
+void FillColourTable(uint8_t* table, int depth, const uint8_t* clut, uint32_t clutSize, uint32_t clutColors, int row)
 {
-    const uint32_t n = ColourCount(m_nDepth);
-    if (n == 0 || !m_pBitmap || m_nBitmapSize < kDibHeaderSize + 4 * n)
-        return;
-    uint8_t* table = m_pBitmap.get() + kDibHeaderSize;
+    const uint32_t n = TimColourCount(depth);
     std::memset(table, 0, 4 * n);
-    ForEachClutColour(*this, row, n, [&](uint32_t i, uint16_t v) {
+    ForEachClutColour(clut, clutSize, clutColors, row, n, [&](uint32_t i, uint16_t v) {
         const CRgb c = PsColour(v);
         table[4 * i] = c.b;
         table[4 * i + 1] = c.g;
         table[4 * i + 2] = c.r;
     });
+}
+
+void ConvertTimRow(int depth, const uint8_t* src, uint32_t width, uint8_t* dst)
+{
+    switch (depth) {
+    case 4:
+        for (uint32_t i = 0; i < width / 2; ++i)
+            dst[i] = static_cast<uint8_t>((src[i] << 4) | (src[i] >> 4));
+        break;
+    case 8:
+        std::memcpy(dst, src, width);
+        break;
+    case 16:
+        for (uint32_t i = 0; i < width; ++i) {
+            const CRgb c = PsColour(Get16(src + 2 * i));
+            dst[3 * i] = c.b;
+            dst[3 * i + 1] = c.g;
+            dst[3 * i + 2] = c.r;
+        }
+        break;
+    default:
+        for (uint32_t i = 0; i < width; ++i) {
+            dst[3 * i] = src[3 * i + 2];
+            dst[3 * i + 1] = src[3 * i + 1];
+            dst[3 * i + 2] = src[3 * i];
+        }
+        break;
+    }
+}
+
+uint32_t BuildTimBitmap(const CTimLayout& l, const uint8_t* pixels, const uint8_t* clut,
+                        std::unique_ptr<uint8_t[]>& out)
+{
+    const int bits = TimBitmapBits(l.depth);
+    const uint32_t n = TimColourCount(l.depth);
+    const uint32_t width = l.width;
+    const uint32_t height = l.height;
+    const uint32_t rowBytes = DibRowBytes(bits, width);
+    const uint32_t srcRow = TimRowBytes(l.depth, width);
+    if (!pixels || static_cast<uint64_t>(srcRow) * height > l.pixelSize)
+        return 0;
+
+    const uint32_t size = kDibHeaderSize + 4 * n + rowBytes * height;
+    out.reset(new uint8_t[size]());
+    uint8_t* dib = out.get();
+    WriteDibHeader(dib, width, height, bits);
+    if (n > 0)
+        FillColourTable(dib + kDibHeaderSize, l.depth, clut, l.clutSize, l.clutColors, 0);
+    uint8_t* rows = dib + kDibHeaderSize + 4 * n;
+    for (uint32_t k = 0; k < height; ++k)
+        ConvertTimRow(l.depth, pixels + static_cast<size_t>(height - 1 - k) * srcRow, width,
+                      rows + static_cast<size_t>(k) * rowBytes);
+    return size;
+}
+
+CTimLayout CTimImage::Layout() const
+{
+    CTimLayout l;
+    l.depth = m_nDepth;
+    l.clutColors = m_nClutColors;
+    l.clutRows = m_nClutRows;
+    l.x = m_nX;
+    l.y = m_nY;
+    l.width = m_nWidth;
+    l.height = m_nHeight;
+    l.clutSize = m_pClut ? m_nClutSize : 0;
+    l.pixelSize = m_pPixel ? m_nPixelSize : 0;
+    return l;
+}
+
+void CTimImage::MakeBitmap()
+{
+    std::unique_ptr<uint8_t[]> dib;
+    if (const uint32_t size = BuildTimBitmap(Layout(), m_pPixel.get(), m_pClut.get(), dib)) {
+        m_pBitmap = std::move(dib);
+        m_nBitmapSize = size;
+    }
+}
+
+void CTimImage::SetPalette(int row)
+{
+    const uint32_t n = TimColourCount(m_nDepth);
+    if (n == 0 || !m_pBitmap || m_nBitmapSize < kDibHeaderSize + 4 * n)
+        return;
+    FillColourTable(m_pBitmap.get() + kDibHeaderSize, m_nDepth, m_pClut.get(), m_nClutSize, m_nClutColors, row);
 }
 
 void CTimImage::MakeMask(int row)
@@ -302,16 +421,15 @@ void CTimImage::MakeMask(int row)
     std::memcpy(m_pMask.get(), m_pBitmap.get(), m_nBitmapSize);
     uint8_t* mask = m_pMask.get();
 
-    const uint32_t n = ColourCount(m_nDepth);
+    const uint32_t n = TimColourCount(m_nDepth);
     if (n > 0) {
         uint8_t* table = mask + kDibHeaderSize;
         std::memset(table, 0, 4 * n);
-        ForEachClutColour(*this, row, n, [&](uint32_t i, uint16_t v) {
+        ForEachClutColour(m_pClut.get(), m_nClutSize, m_nClutColors, row, n, [&](uint32_t i, uint16_t v) {
             table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = v == 0 ? 255 : 0;
         });
         return;
     }
-
     // 16-bit: one white or black pixel per source value, rows bottom-up.
     const uint32_t width = m_nWidth;
     const uint32_t height = m_nHeight;

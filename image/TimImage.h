@@ -13,6 +13,54 @@ class CReadResult;
 // Bit depth 4, 8, 16 or 24 when the 8 bytes can start a TIM image, otherwise 0.
 int TestTimHeader(const uint8_t* bytes);
 
+// The bytes of one candidate, read in order from wherever they lie: a file, a
+// chunk in memory, the data sectors of a disc image.
+class IByteInput {
+public:
+    virtual ~IByteInput() = default;
+    // Reads exactly count bytes; false at a short read. A read error throws
+    // the file exception.
+    virtual bool ReadExact(void* buffer, size_t count) = 0;
+};
+
+// Reads the bytes of a buffer in order.
+class CMemoryInput : public IByteInput {
+public:
+    CMemoryInput(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool ReadExact(void* buffer, size_t count) override;
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+// Where the blocks of an image lie, counted from its header's first byte, and
+// the header values a record keeps.
+struct CTimLayout {
+    int depth = 0;
+    uint16_t clutColors = 0;
+    uint16_t clutRows = 0;
+    uint16_t x = 0;  // converted to pixels, as kept
+    uint16_t y = 0;
+    uint16_t width = 0;  // in pixels
+    uint16_t height = 0;
+    uint32_t clutSize = 0;  // CLUT data bytes, from offset 20
+    uint32_t pixelOffset = 0;
+    uint32_t pixelSize = 0;
+    uint32_t size = 0;  // through the last pixel byte
+};
+
+enum class TimLayoutResult {
+    image,     // the whole image lies in the bytes given
+    notImage,  // the blocks refuse it, whatever follows
+    needMore,  // the bytes end before the image does (or before that can be told)
+};
+
+// Tests a candidate that lies in memory with the rules of CTimImage::ReadFrom,
+// without reading anything else. On `image` the layout is complete.
+TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout);
+
 // Length of one bitmap row in bytes, rounded up to a multiple of 4.
 uint32_t DibRowBytes(int bits, uint32_t width);
 
@@ -41,14 +89,23 @@ public:
     // Reads one image from the file's current position. A file exception from
     // the read passes through to the caller.
     bool ReadFrom(CFile& file);
+    bool ReadFrom(IByteInput& input);
     void Clear();
     // Into an empty record: header values, source, thumbnail bitmap and placement.
     void CopyFrom(const CTimImage& other);
 
     void MakeBitmap();
+    // The record's header values and the sizes of the data it holds.
+    CTimLayout Layout() const;
     void SetPalette(int row);
     void MakeMask(int row);
     void MakeThumbnail(int boxWidth, int boxHeight);
+    // Into an empty record: the header values of an image that lies whole in
+    // memory (`tim` at its header, laid out as ParseTimLayout found) and its
+    // thumbnail, reduced straight from the pixels without the full bitmap.
+    // The result is what ReadFrom followed by MakeThumbnail gives, without the
+    // pixel and CLUT data.
+    void MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight);
 
     // Collection file entry: the 44-byte block and the thumbnail bitmap.
     void SaveEntry(CFile& file) const;  // throws CFileException

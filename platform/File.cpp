@@ -1,6 +1,9 @@
 #include "platform/File.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,7 +62,7 @@ CFile& CFile::operator=(CFile&& other) noexcept
     return *this;
 }
 
-bool CFile::Open(const std::string& path, Mode mode, int32_t* cause)
+bool CFile::Open(const std::string& path, Mode mode, int32_t* cause, int* osError)
 {
     Close();
     int err = 0;
@@ -92,6 +95,12 @@ bool CFile::Open(const std::string& path, Mode mode, int32_t* cause)
                 m_fd = fd;
             }
         }
+    } else if (mode == Mode::CreateNew) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            err = errno;
+        else
+            m_fd = fd;
     } else {
         // A FIFO planted where a file is to be written would block open() until
         // some reader came; without one it now fails (ENXIO) instead of hanging.
@@ -105,6 +114,8 @@ bool CFile::Open(const std::string& path, Mode mode, int32_t* cause)
             m_fd = fd;
         }
     }
+    if (osError)
+        *osError = m_fd < 0 ? err : 0;
     if (m_fd < 0) {
         if (cause)
             *cause = CFileException::CauseFromErrno(err);
@@ -124,23 +135,51 @@ void CFile::OpenOrThrow(const std::string& path, Mode mode)
         throw CFileException(cause);
 }
 
-void CFile::Close()
+bool CFile::Close(int32_t* cause, int* osError)
 {
+    int err = 0;
     if (m_fd >= 0) {
-        ::close(m_fd);
+        // Never retried: on Linux the descriptor is released even when close()
+        // fails, and a retry could close a descriptor another thread just got.
+        if (::close(m_fd) != 0)
+            err = errno;
         m_fd = -1;
     }
     m_pos = 0;
+    if (cause)
+        *cause = err ? CFileException::CauseFromErrno(err) : CFileException::none;
+    if (osError)
+        *osError = err;
+    return err == 0;
+}
+
+void CFile::Flush()
+{
+    if (m_fd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF);
+    if (::fsync(m_fd) != 0) {
+        int err = errno;
+        throw CFileException(CFileException::CauseFromErrno(err), err);
+    }
 }
 
 size_t CFile::Read(void* buffer, size_t count)
 {
+    const size_t done = ReadAt(m_pos, buffer, count);
+    m_pos += done;
+    return done;
+}
+
+size_t CFile::ReadAt(uint64_t offset, void* buffer, size_t count) const
+{
     if (m_fd < 0)
         throw CFileException(CFileException::invalidFile, EBADF);
+    if (count > static_cast<uint64_t>(INT64_MAX) || offset > static_cast<uint64_t>(INT64_MAX) - count)
+        throw CFileException(CFileException::badSeek, EINVAL);
     size_t done = 0;
     auto* out = static_cast<unsigned char*>(buffer);
     while (done < count) {
-        ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(m_pos + done));
+        ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -151,7 +190,6 @@ size_t CFile::Read(void* buffer, size_t count)
             break;
         done += static_cast<size_t>(n);
     }
-    m_pos += done;
     return done;
 }
 
@@ -179,6 +217,11 @@ void CFile::Write(const void* buffer, size_t count)
         done += static_cast<size_t>(n);
     }
     m_pos += done;
+}
+
+bool CFile::SetPermissions(unsigned mode)
+{
+    return m_fd >= 0 && ::fchmod(m_fd, static_cast<mode_t>(mode)) == 0;
 }
 
 uint64_t CFile::Seek(uint64_t offset)
@@ -209,6 +252,108 @@ uint64_t CFile::GetLength() const
         return static_cast<uint64_t>(end);
     }
     return st.st_size < 0 ? 0 : static_cast<uint64_t>(st.st_size);
+}
+
+namespace {
+
+FileWriteResult Failure(int err)
+{
+    return FileWriteResult{CFileException::CauseFromErrno(err), err};
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// Makes the temporary file beside the target: hidden, named after it, with a
+// suffix that differs per process and per call; O_EXCL settles any collision.
+bool CreateTemporaryBeside(const std::string& target, CFile& file, std::string& tempPath, int32_t& cause,
+                           int& err)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string folder = FolderOf(target);
+    const std::string name = DisplayNameOf(target);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()),
+                      counter.fetch_add(1, std::memory_order_relaxed));
+        // Keeps the name within NAME_MAX however long the target's name is.
+        std::string base = "." + name.substr(0, 200) + suffix;
+        tempPath = (folder == "/" ? "/" : folder + "/") + base;
+        if (file.Open(tempPath, CFile::Mode::CreateNew, &cause, &err))
+            return true;
+        if (err != EEXIST)
+            return false;
+    }
+    cause = CFileException::generic;
+    return false;
+}
+
+}  // namespace
+
+FileWriteResult WriteFileByRename(const std::string& path, const std::function<void(CFile&)>& write)
+{
+    if (path.empty() || path.back() == '/')
+        return FileWriteResult{CFileException::badPath, ENOENT};
+
+    struct stat st {};
+    bool exists = false;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return FileWriteResult{CFileException::accessDenied, ELOOP};
+        if (S_ISDIR(st.st_mode))
+            return FileWriteResult{CFileException::accessDenied, EISDIR};
+        if (!S_ISREG(st.st_mode))
+            return FileWriteResult{CFileException::accessDenied, EINVAL};
+        exists = true;
+    } else if (errno != ENOENT) {
+        return Failure(errno);
+    }
+
+    CFile file;
+    std::string tempPath;
+    int32_t openCause = CFileException::none;
+    int openErr = 0;
+    if (!CreateTemporaryBeside(path, file, tempPath, openCause, openErr))
+        return FileWriteResult{openCause, openErr};
+
+    FileWriteResult result;
+    try {
+        write(file);
+        file.Flush();
+    } catch (const CFileException& e) {
+        result = FileWriteResult{e.Cause(), e.OsError()};
+    } catch (...) {
+        file.Close();
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+    if (result.Ok() && exists)
+        file.SetPermissions(st.st_mode & 07777);  // best effort: the content matters more
+    int closeCause = CFileException::none;
+    int closeErr = 0;
+    if (!file.Close(&closeCause, &closeErr) && result.Ok())
+        result = FileWriteResult{closeCause, closeErr};
+    if (result.Ok() && ::rename(tempPath.c_str(), path.c_str()) != 0)
+        result = Failure(errno);
+    if (!result.Ok()) {
+        ::unlink(tempPath.c_str());
+        return result;
+    }
+    // The rename itself reaches the disk with the folder's entry; a failure
+    // here leaves the complete new file in place, so it is not reported.
+    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return result;
 }
 
 std::string DisplayNameOf(const std::string& path)

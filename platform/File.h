@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace quarn {
@@ -43,7 +44,9 @@ private:
 
 class CFile {
 public:
-    enum class Mode { Read, CreateWrite };
+    // CreateNew makes a file that must not exist yet and is never reached
+    // through a symbolic link (O_EXCL | O_NOFOLLOW).
+    enum class Mode { Read, CreateWrite, CreateNew };
 
     CFile() = default;
     ~CFile();
@@ -56,15 +59,26 @@ public:
     // for writing. Only regular files and block devices are opened for reading:
     // FIFOs, sockets and character devices could block or never end, so they are
     // refused as access denied.
-    bool Open(const std::string& path, Mode mode, int32_t* cause = nullptr);
+    bool Open(const std::string& path, Mode mode, int32_t* cause = nullptr, int* osError = nullptr);
     void OpenOrThrow(const std::string& path, Mode mode);
     bool IsOpen() const { return m_fd >= 0; }
-    void Close();
+    // Closes the descriptor. False (with the cause) when close() reported an
+    // error: for a written file that can be the first sign that data did not
+    // reach the disk (NFS, quotas), so writers must check it. The descriptor
+    // is gone either way. True when nothing was open.
+    bool Close(int32_t* cause = nullptr, int* osError = nullptr);
+    // fsync(); throws CFileException on failure.
+    void Flush();
+    // fchmod() of the open file; false when refused.
+    bool SetPermissions(unsigned mode);
 
     // Reads up to count bytes; returns how many were read (0 at end of file).
     size_t Read(void* buffer, size_t count);
     // Reads exactly count bytes; returns false (no throw) at a short read.
     bool ReadExact(void* buffer, size_t count);
+    // Reads up to count bytes at offset without moving the position, so that
+    // threads may share the handle; returns how many were read (0 at end of file).
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) const;
     void Write(const void* buffer, size_t count);
     uint64_t Seek(uint64_t offset);
     uint64_t GetPosition() const { return m_pos; }
@@ -76,6 +90,31 @@ private:
     uint64_t m_pos = 0;
     std::string m_path;
 };
+
+// What WriteFileByRename reports: none, or the cause and errno of the step
+// that failed.
+struct FileWriteResult {
+    int32_t cause = CFileException::none;
+    int osError = 0;
+    bool Ok() const { return cause == CFileException::none; }
+    explicit operator bool() const { return Ok(); }
+};
+
+// Writes a whole file so that a failure loses nothing: write() gets a new
+// temporary file in the target's folder (the same file system, so the rename is
+// atomic), which is then fsynced, closed with its result checked, given the
+// permission bits of the file it replaces, and renamed over the target. On
+// any failure the temporary file is removed and the target is untouched.
+//
+// write() writes through the CFile from position 0 and signals failure by
+// throwing: a CFileException's cause and errno are reported; any other
+// exception propagates after the clean-up.
+//
+// The target is refused (accessDenied, osError ELOOP) when it is a symbolic
+// link, and (accessDenied, EISDIR or EINVAL) when it exists and is not a
+// regular file. Because the new content arrives by rename, a program that
+// still has the old file open keeps reading the old content.
+FileWriteResult WriteFileByRename(const std::string& path, const std::function<void(CFile&)>& write);
 
 // The file name shown for a path: its last component.
 std::string DisplayNameOf(const std::string& path);

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "image/TimImage.h"
-#include "platform/File.h"
+#include "reader/ByteSource.h"
 
 namespace quarn {
 
@@ -12,19 +12,19 @@ bool ReReadImage(const std::string& path, int64_t offset, const CImageShape& sha
     out.Clear();
     if (offset < 0)
         return false;
-    CFile file;
-    if (!file.Open(path, CFile::Mode::Read))
+    CByteSource source;
+    if (!source.Open(path))
         return false;
     bool ok = false;
     try {
-        file.Seek(static_cast<uint64_t>(offset));
-        ok = out.ReadFrom(file) && out.m_nWidth == shape.width && out.m_nHeight == shape.height &&
+        CSourceInput input(source, static_cast<uint64_t>(offset));
+        ok = out.ReadFrom(input) && out.m_nWidth == shape.width && out.m_nHeight == shape.height &&
              out.m_nDepth == shape.depth && out.m_nClutRows == shape.clutRows;
     } catch (const std::exception&) {
         // A read error ends like any other failed read.
         ok = false;
     }
-    file.Close();
+    source.Close();
     if (!ok)
         out.Clear();
     return ok;

@@ -18,7 +18,8 @@ struct CImageShape {
 };
 
 // Reads the image whose header lies at `offset` in `path` into `out` (which is
-// cleared first). True only when an image of exactly `shape` was read there;
+// cleared first), through the file's sectors when it is a raw CD image, as
+// the scan read it. True only when an image of exactly `shape` was read there;
 // any open, seek or read error gives false and an empty `out`. Never throws a
 // file exception.
 bool ReReadImage(const std::string& path, int64_t offset, const CImageShape& shape, CTimImage& out);

@@ -6,7 +6,20 @@
 
 namespace quarn::res {
 
-enum class CtlKind { CheckBox, GroupBox, StaticText, StaticIcon, PushButton, DefPushButton };
+enum class CtlKind {
+    CheckBox,
+    GroupBox,
+    StaticText,
+    StaticIcon,
+    PushButton,
+    DefPushButton,
+    RadioButton,      // kGroup on the first of a run; the run ends at the next control with kGroup
+    Edit,
+    UpDown,           // its buddy is the control before it
+    ListReport,       // a list in report view (columns)
+    ListIcon,         // a list of large icons
+    OwnerDrawButton,  // a push button whose owner paints its face
+};
 
 enum CtlFlags : unsigned {
     kTabStop = 1u << 0,
@@ -14,6 +27,8 @@ enum CtlFlags : unsigned {
     kNoPrefix = 1u << 2,
     kRightAlign = 1u << 3,
     kHidden = 1u << 4,
+    kGroup = 1u << 5,  // starts a group: a run of radio buttons, or ends one
+    kReadOnly = 1u << 6,
 };
 
 struct CDlgControl {
@@ -45,7 +60,25 @@ enum : int {
     IDC_ICON = 1013,
 };
 
+// Control ids of the collection file dialog's panel.
+enum : int {
+    IDC_COL_DESCRIPTION = 1062,
+    IDC_COL_COUNT = 1063,
+    IDC_COL_DESCRIPTION_LABEL = 1064,
+    IDC_COL_BITMAP = 1067,
+    IDC_COL_COUNT_LABEL = 1068,
+};
+
 inline constexpr unsigned IDD_BROWSE_OPTION = 133;
+inline constexpr unsigned IDD_COL_FILE = 161;
 inline constexpr unsigned IDD_ABOUT = 100;
+inline constexpr unsigned IDD_SHEET_SCREEN = 104;
+inline constexpr unsigned IDD_SHEET_ASSOC = 105;
+inline constexpr unsigned IDD_OPTION = 136;
+inline constexpr unsigned IDD_IMAGE_COUNT = 144;
+inline constexpr unsigned IDD_READ_RESULT = 146;
+
+// Every template of the table, in id order.
+std::span<const CDlgTemplate> DialogTemplates();
 
 }  // namespace quarn::res

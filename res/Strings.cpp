@@ -72,12 +72,13 @@ constexpr Entry kStrings[] = {
     {61224, "%s/Quarn壁紙.bmp"},
     {61225, "%s/Quarn.html"},
     {61226, "壁紙の設定に失敗しました。\n%s"},
-    {61227, "この形式では保存できません。保存できるのは .bmp と .tim のファイルです。\n%s"},
+    {61227, "画像サイズの変更が行われましたので画像を全てクリアします。よろしいですか？\n（「いいえ」を選択した場合は画像サイズの変更は行われません）"},
     {61228, "Windows ビットマップファイル(*.bmp)|*.bmp|Tim形式画像ファイル(*.tim)|*.tim||"},
     {61229, "全てのﾌｧｲﾙ (*.*)|*.*|Tim形式画像ファイル (*.tim)|*.tim||"},
     {61230, "Quarn コレクションファイル(*.col)|*.col||"},
     {61231, "フォルダで開く"},
     {61232, "フォルダを選択してください"},
+    {61233, "この形式では保存できません。保存できるのは .bmp と .tim のファイルです。\n%s"},
     {61240, "ファイル名："},
     {61241, "画像位置："},
     {61242, "画像サイズ："},
@@ -137,12 +138,36 @@ std::string FormatNumber(int64_t value)
     return negative ? "-" + out : out;
 }
 
-std::string FormatText(const char* format, const std::string& arg)
+std::string FormatText(const char* format, std::initializer_list<std::string> args)
 {
     std::string out;
+    auto next = args.begin();
     for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
-            out += arg;
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
+            if (next != args.end())
+                out += *next++;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+std::string FormatArgs(const char* format, std::initializer_list<std::string> args)
+{
+    std::string out;
+    auto next = args.begin();
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
+            if (next != args.end())
+                out += *next++;
             ++p;
         } else {
             out += *p;

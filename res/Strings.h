@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace quarn {
@@ -19,7 +20,13 @@ std::string GetReadErrorText(int32_t cause);
 // An integer with thousands separators: 1234 -> "1,234".
 std::string FormatNumber(int64_t value);
 
-// Replaces each "%s" / "%d" in turn; the table's texts use no other conversions.
-std::string FormatText(const char* format, const std::string& arg);
+// Replaces each "%s" or "%d" with the next argument (nothing once they run
+// out) and "%%" with "%"; the table's texts use no other conversions.
+std::string FormatText(const char* format, std::initializer_list<std::string> args);
+inline std::string FormatText(const char* format, const std::string& arg) { return FormatText(format, {arg}); }
+
+// Replaces each "%s" or "%d" with the next argument and "%%" with "%"; a
+// conversion with no argument left becomes nothing.
+std::string FormatArgs(const char* format, std::initializer_list<std::string> args);
 
 }  // namespace quarn

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +19,7 @@
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
+#include "reader/DiscTree.h"
 #include "reader/FileList.h"
 #include "reader/ScanEngine.h"
 #include "res/Strings.h"
@@ -39,6 +41,8 @@ constexpr const char* kUsage =
     "    --format tim|bmp|png  (default tim)\n"
     "    --palette all|N     palette to write, from 1 (default 1)\n"
     "    --transparent       PNG: transparent pixels get alpha 0\n"
+    "    --names default|disc  name files after the file read (default) or, for a\n"
+    "                        disc image, after the disc file that holds the image\n"
     "  --collection FILE     write a collection file of everything read\n"
     "    --description TEXT  its description (cut to 63 bytes)\n";
 
@@ -51,6 +55,7 @@ enum class Format { Tim, Bmp, Png };
 
 struct CToolOptions {
     bool recurse = false, skipStr = false, skipMov = false, json = false, transparent = false;
+    std::optional<bool> discNames;
     int bufferMB = 1;
     int picSize = 0;
     std::optional<std::string> extractDir;
@@ -159,6 +164,11 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
                 o.palette = n;
             else
                 throw CUsageError("--palette takes all or a number from 1 to 256");
+        } else if (arg == "--names") {
+            const std::string v = value();
+            if (v != "default" && v != "disc")
+                throw CUsageError("--names takes default or disc");
+            o.discNames = v == "disc";
         } else if (arg == "--collection") {
             o.collection = value();
             if (o.collection->empty())
@@ -173,8 +183,8 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
     }
     if (o.paths.empty())
         throw CUsageError("no PATH given");
-    if (!o.extractDir && (o.format || o.palette || o.transparent))
-        throw CUsageError("--format, --palette and --transparent go with --extract");
+    if (!o.extractDir && (o.format || o.palette || o.transparent || o.discNames))
+        throw CUsageError("--format, --palette, --transparent and --names go with --extract");
     if (o.transparent && o.format != Format::Png)
         throw CUsageError("--transparent goes with --format png");
     if (o.format.value_or(Format::Tim) == Format::Tim && o.palette)
@@ -285,8 +295,9 @@ public:
             m_dir += '/';
     }
 
-    // False when some file could not be written.
-    bool Extract(const CReadResult& result, const CTimImage& record)
+    // False when some file could not be written. Files are named after
+    // `stem` (whose extension is dropped) and `number`.
+    bool Extract(const CReadResult& result, const CTimImage& record, const std::string& stem, int32_t number)
     {
         if (m_sourcePath != result.m_strPath) {
             m_source.Close();
@@ -311,8 +322,7 @@ public:
         const bool paletted = image.m_nDepth <= 8;
         const int rows = paletted ? image.m_nClutRows : 0;
         auto NameFor = [&](int palette) {
-            return DefaultImageName(result.m_strDisplayName, record.m_nNumber, rows, palette,
-                                    kMaxNameBytes - kNameReserve);
+            return DefaultImageName(stem, number, rows, palette, kMaxNameBytes - kNameReserve);
         };
 
         if (m_format == Format::Tim)
@@ -379,7 +389,63 @@ private:
     size_t m_missingPalette = 0;
 };
 
-std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CTimImage& r)
+// The disc place of each image of a disc image: a column of the table after
+// the offset, as wide as the longest place of the tree, and the numbers of
+// the images within each disc file.
+class CDiscColumn {
+public:
+    void Open(const std::string& path)
+    {
+        m_numbers.clear();
+        m_width = 0;
+        if (!m_disc.Open(path))
+            return;
+        const CDiscTree& tree = m_disc.Tree();
+        for (const CDiscTree::File& f : tree.Files())
+            m_width = std::max(m_width, tree.PathOf(f).size() + Hex(f.length).size() + 3);
+        m_width = std::clamp<size_t>(m_width, 9, 64);
+    }
+    std::optional<CDiscPlace> PlaceOf(uint64_t offset) { return m_disc.PlaceOf(offset); }
+    int32_t Number(const CDiscPlace& place) { return ++m_numbers[place.path]; }
+
+    std::string Heading() const { return m_width ? Pad("disc file") : std::string(); }
+    std::string Cell(const std::optional<CDiscPlace>& place) const
+    {
+        if (!m_width)
+            return std::string();
+        return Pad(place ? Printable(place->path) + " + " + Hex(place->offset) : "-");
+    }
+
+private:
+    static std::string Hex(uint64_t v)
+    {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
+        return buf;
+    }
+    // Names on a disc are whatever its maker wrote; none reaches the terminal
+    // as a control sequence.
+    static std::string Printable(std::string text)
+    {
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = '?';
+        return text;
+    }
+    std::string Pad(std::string text) const
+    {
+        if (text.size() < m_width)
+            text.append(m_width - text.size(), ' ');
+        return text + "  ";
+    }
+
+    CDiscImage m_disc;
+    std::map<std::string, int32_t> m_numbers;
+    size_t m_width = 0;
+};
+
+std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CTimImage& r,
+                      const CDiscColumn& disc, const std::optional<CDiscPlace>& place)
 {
     char buf[256];
     if (o.json) {
@@ -389,14 +455,21 @@ std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CT
                       static_cast<long long>(r.m_nOffset), r.m_nNumber, r.m_nDepth, r.m_nWidth, r.m_nHeight,
                       r.m_nClutColors, r.m_nClutRows, r.m_nX, r.m_nY, r.m_nThumbLeft, r.m_nThumbTop, r.m_nThumbWidth,
                       r.m_nThumbHeight);
-        return "{\"type\":\"image\",\"file\":" + JsonString(result.m_strPath) + buf;
+        std::string line = "{\"type\":\"image\",\"file\":" + JsonString(result.m_strPath) + buf;
+        if (place) {
+            line.pop_back();
+            line += ",\"disc_path\":" + JsonString(place->path) + ",\"disc_offset\":" +
+                    std::to_string(place->offset) + "}";
+        }
+        return line;
     }
     std::string palettes = r.m_nDepth <= 8 ? std::to_string(r.m_nClutColors) + "x" + std::to_string(r.m_nClutRows)
                                            : "-";
-    std::snprintf(buf, sizeof buf, "  0x%010llx  %6d  %2d-bit  %4dx%-4d  %-8s  %5d %5d",
-                  static_cast<unsigned long long>(r.m_nOffset), r.m_nNumber, r.m_nDepth, r.m_nWidth, r.m_nHeight,
-                  palettes.c_str(), r.m_nX, r.m_nY);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%6d  %2d-bit  %4dx%-4d  %-8s  %5d %5d", r.m_nNumber, r.m_nDepth, r.m_nWidth,
+                  r.m_nHeight, palettes.c_str(), r.m_nX, r.m_nY);
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "  0x%010llx  ", static_cast<unsigned long long>(r.m_nOffset));
+    return offset + disc.Cell(place) + buf;
 }
 
 class CToolSink : public IScanSink {
@@ -409,16 +482,29 @@ public:
     void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
     {
         const CTimImage& r = *record;
+        const std::optional<CDiscPlace> place = m_disc.PlaceOf(static_cast<uint64_t>(r.m_nOffset));
         if (!m_options.json && result->m_images.empty())
-            m_output.Out(result->m_strPath + "\n  offset        number  depth   size       palettes      x     y");
-        m_output.Out(ImageLine(m_options, *result, r));
-        if (m_extractor && !m_extractor->Extract(*result, r))
-            m_failed = true;
+            m_output.Out(result->m_strPath + "\n  offset        " + m_disc.Heading() +
+                         "number  depth   size       palettes      x     y");
+        m_output.Out(ImageLine(m_options, *result, r, m_disc, place));
+        if (m_extractor) {
+            bool written;
+            if (place && m_options.discNames.value_or(false))
+                // The stem has lost its extension already; the dot keeps the rest.
+                written = m_extractor->Extract(*result, r, DiscFileStem(place->path) + ".", m_disc.Number(*place));
+            else
+                written = m_extractor->Extract(*result, r, result->m_strDisplayName, r.m_nNumber);
+            if (!written)
+                m_failed = true;
+        }
         list.AddImage(result, std::move(record));
         ++m_images;
     }
     void PostProgress(int) override {}
     void ReadFailed(const CReadResult& result, int32_t cause) override { m_readErrors[&result] = cause; }
+
+    // Before a file's scan: its disc tree, when it is a disc image.
+    void BeginFile(const std::string& path) { m_disc.Open(path); }
 
     // The file line of a result, after its images.
     void FileDone(const CReadResult& result)
@@ -453,6 +539,7 @@ private:
     const CToolOptions& m_options;
     COutput& m_output;
     CExtractor* m_extractor;
+    CDiscColumn m_disc;
     std::map<const CReadResult*, int32_t> m_readErrors;
     bool m_failed = false;
     std::atomic<size_t> m_images{0};
@@ -554,6 +641,7 @@ int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::os
         CScanEngine engine(list, readProgress, abort);
         for (size_t i = 0; i < files.size(); ++i) {
             fileIndex.store(i);
+            sink.BeginFile(files[i]);
             engine.ScanFiles({files[i]}, scanOptions, sink);
             auto lock = list.Lock();
             CReadResult* result = list.GetResult(list.GetResultCount() - 1);

@@ -8,6 +8,7 @@
 
 #include "res/Dialogs.h"
 
+class QImage;
 class QWidget;
 
 namespace quarn {
@@ -37,5 +38,8 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host);
 
 // The control named by its id, or null.
 QWidget* DialogItem(QWidget* host, int id);
+
+// Shows image in the icon static id at its own size.
+void SetDialogIcon(QWidget* host, int id, const QImage& image);
 
 }  // namespace quarn

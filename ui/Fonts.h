@@ -1,4 +1,4 @@
-// The Japanese Gothic face the design asks for, with metric-compatible stand-ins.
+// The Japanese Gothic face of the interface, with metric-compatible stand-ins.
 #pragma once
 
 #include <QFont>

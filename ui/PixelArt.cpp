@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "res/GridArt.h"
+
 namespace quarn {
 
 QImage PixelArtImage(const res::CPixelArt& art, int scale)
@@ -51,6 +53,28 @@ QImage FolderIconImage()
     const QImage scaled = PixelArtImage(art, 2);
     p.drawImage((32 - scaled.width()) / 2, (32 - scaled.height()) / 2, scaled);
     return icon;
+}
+
+QImage GridLogoImage()
+{
+    const res::CPixelArt& art = res::GridLogoArt();
+    QImage logo(res::kLogoBoxWidth, art.height, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    // The name lines up with the right of the box, and so with the grid's corner.
+    QPainter p(&logo);
+    p.drawImage(res::kLogoBoxWidth - art.width, 0, PixelArtImage(art));
+    return logo;
+}
+
+QImage DepthBarImage(int index)
+{
+    const std::span<const res::CPixelArt> bars = res::DepthBarArts();
+    if (index < 0 || static_cast<size_t>(index) >= bars.size()) {
+        QImage ground(res::kDepthBarWidth, res::kDepthBarHeight, QImage::Format_ARGB32);
+        ground.fill(Qt::black);
+        return ground;
+    }
+    return PixelArtImage(bars[static_cast<size_t>(index)]);
 }
 
 }  // namespace quarn

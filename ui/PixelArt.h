@@ -18,5 +18,10 @@ QIcon AppIcon();
 QImage AppIconImage16();
 // The browse options panel's folder, 32 by 32.
 QImage FolderIconImage();
+// The grid's logo, its letters at the right of a clear 135 by 12 box.
+QImage GridLogoImage();
+// Depth bar 0 to 5 (see res/GridArt.h), 64 by 5; an index outside them gives
+// a bar's black ground alone.
+QImage DepthBarImage(int index);
 
 }  // namespace quarn

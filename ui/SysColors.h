@@ -1,4 +1,4 @@
-// The system colours of the design, taken from the application palette at paint time.
+// The system colours the windows are drawn in, taken from the application palette at paint time.
 #pragma once
 
 #include <cstdint>

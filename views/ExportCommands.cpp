@@ -13,6 +13,7 @@
 
 #include "res/CommandIds.h"
 #include "document/QuarnDoc.h"
+#include "document/WaitCursor.h"
 #include "image/Writers.h"
 #include "res/Strings.h"
 #include "ui/DibImage.h"
@@ -27,40 +28,12 @@ enum : unsigned {
     kDesktopWallpaperFailed = 61223,
     kWallpaperFile = 61224,
     kWallpaperFailed = 61226,
-    kUnknownExtension = 61227,
+    kUnknownExtension = 61233,
     kSaveFilter = 61228,
 };
 
 // Ours, after the two of the string table.
 constexpr const char* kPngFilter = "PNG ファイル (*.png)|*.png||";
-
-// The wait cursor for as long as the object lives, through the document's
-// window side when it has one.
-class CBusy {
-public:
-    explicit CBusy(CQuarnDoc& doc) : m_ui(doc.Ui())
-    {
-        if (m_ui)
-            m_ui->BeginWaitCursor();
-        else
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CBusy() { Restore(); }
-    void Restore()
-    {
-        if (m_done)
-            return;
-        m_done = true;
-        if (m_ui)
-            m_ui->EndWaitCursor();
-        else
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    IDocumentUi* m_ui;
-    bool m_done = false;
-};
 
 void ShowMessage(CQuarnDoc& doc, QWidget* parent, const std::string& text)
 {
@@ -108,7 +81,7 @@ void RunSave(CQuarnDoc& doc, QWidget* parent)
     std::string message;
     bool ok;
     {
-        CBusy wait(doc);
+        CWaitCursor wait(doc);
         ok = SaveCurrentImage(doc, path, message);
     }
     if (!ok)
@@ -121,7 +94,7 @@ void RunCopy(CQuarnDoc& doc)
     if (!clipboard)
         return;
     const CTimImage& image = doc.m_currentImage;
-    CBusy wait(doc);
+    CWaitCursor wait(doc);
     const QImage picture = DibToImage(image.m_pBitmap.get(), image.m_nBitmapSize);
     if (picture.isNull())
         return;
@@ -146,7 +119,7 @@ WallpaperSetter& Setter()
 
 void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
 {
-    CBusy wait(doc);
+    CWaitCursor wait(doc);
     const std::string path = WallpaperPath();
     bool ok = false;
     if (path.empty()) {

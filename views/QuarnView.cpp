@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -19,15 +19,16 @@
 
 #include "res/CommandIds.h"
 #include "document/QuarnDoc.h"
+#include "document/WaitCursor.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
-#include "image/Writers.h"
 #include "platform/Thread.h"
 #include "res/Strings.h"
 #include "ui/DibImage.h"
 #include "ui/Fonts.h"
+#include "ui/PixelArt.h"
 #include "ui/SysColors.h"
-#include "ui/WaitCursor.h"
+#include "views/DiscPlaceTip.h"
 
 namespace quarn {
 namespace {
@@ -69,31 +70,41 @@ void Draw3dRect(QPainter& p, int x, int y, int cx, int cy, const QColor& topLeft
     p.fillRect(x, y + cy - 1, cx, 1, bottomRight);
 }
 
+// A dotted frame just inside rect that inverts every other pixel, so that it
+// shows on any colour beneath it; the dots keep the same phase wherever the
+// cell lies.
+void DrawFocusRect(QPainter& p, const QRect& rect)
+{
+    if (rect.width() < 1 || rect.height() < 1)
+        return;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(Qt::NoPen);
+    const QColor white(255, 255, 255);
+    const int left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
+    auto dot = [&](int x, int y) {
+        if (((x + y) & 1) == 0)
+            p.fillRect(x, y, 1, 1, white);
+    };
+    for (int x = left; x <= right; ++x) {
+        dot(x, top);
+        if (bottom != top)
+            dot(x, bottom);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        dot(left, y);
+        if (right != left)
+            dot(right, y);
+    }
+    p.restore();
+}
+
 // A single line, centred when it fits and left-aligned (and clipped) otherwise.
 void DrawCellText(QPainter& p, const QFontMetrics& fm, const QRect& rect, const QString& text)
 {
     const int align = fm.horizontalAdvance(text) <= rect.width() ? Qt::AlignHCenter : Qt::AlignLeft;
     p.drawText(rect, Qt::TextSingleLine | Qt::AlignVCenter | align, text);
 }
-
-// The letters of the logo, one string per row of a 10-row grid.
-struct CGlyph {
-    const char* rows[10];
-};
-
-constexpr CGlyph kLogoGlyphs[] = {
-    {{"..XXXX..", ".XX..XX.", "XX....XX", "XX....XX", "XX....XX", "XX....XX", "XX..X.XX", ".XX..XX.", "..XXXXX.",
-      "......XX"}},
-    {{".......", ".......", ".......", "XX...XX", "XX...XX", "XX...XX", "XX...XX", "XX...XX", "XX..XXX",
-      ".XXX.XX"}},
-    {{"......", "......", "......", ".XXXX.", "....XX", ".XXXXX", "XX..XX", "XX..XX", "XX.XXX", ".XX.XX"}},
-    {{"......", "......", "......", "XX.XX.", "XXX.XX", "XX....", "XX....", "XX....", "XX....", "XX...."}},
-    {{".......", ".......", ".......", "XX.XX..", "XXX.XX.", "XX...XX", "XX...XX", "XX...XX", "XX...XX",
-      "XX...XX"}},
-};
-
-constexpr int kLogoWidth = 135;
-constexpr int kLogoHeight = 12;
 
 }  // namespace
 
@@ -112,9 +123,9 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(pa
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CQuarnView::OnScrollAction);
 
     m_font = GothicPixelFont(12);
-    m_logo = MakeLogo();
+    m_logo = GridLogoImage();
     for (int i = 0; i < 6; ++i)
-        m_depthBars[i] = MakeDepthBar(i);
+        m_depthBars[i] = DepthBarImage(i);
 
     m_doc->AddView(this);
     // As the first update does: an empty grid with its bar disabled.
@@ -129,11 +140,6 @@ CQuarnView::~CQuarnView()
     if (m_reader.joinable())
         m_reader.join();
     m_doc->RemoveView(this);
-}
-
-bool CQuarnView::IsReading() const
-{
-    return m_reader.joinable() && !m_doc->m_idleEvent.IsSet();
 }
 
 // ---- hints -------------------------------------------------------------------
@@ -212,7 +218,7 @@ void CQuarnView::StartReading()
 
 void CQuarnView::StopReading()
 {
-    CWaitCursor wait;
+    CWaitCursor wait(*m_doc);
     m_doc->m_abortEvent.Set();
     // Only a reader sets the idle event; without one there is nothing to wait for.
     if (m_reader.joinable()) {
@@ -229,11 +235,6 @@ void CQuarnView::ScanFiles(const std::vector<std::string>& files, const CScanOpt
 {
     CScanEngine engine(m_doc->m_results, m_doc->m_progress, m_doc->m_abortEvent);
     engine.ScanFiles(files, options, *this);
-}
-
-bool CQuarnView::WriteTim(const std::string& path, const CTimImage& image)
-{
-    return WriteTimFile(path, image);
 }
 
 void CQuarnView::AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record)
@@ -253,16 +254,14 @@ void CQuarnView::OnImagesAdded()
 {
     // Cleared before counting, so that an image appended from now on posts again.
     m_updatePending.store(false);
+    UpdateScrollRange();
     if (m_doc->m_set.scrollDraw != 0) {
-        UpdateScrollRange(false);
         const size_t count = m_doc->m_results.GetImageCount();
         // The reader may have appended more since the range was set; the
         // page must stay within that range.
         if (count > 0)
             m_page = std::min(m_layout.PageOf(count - 1), m_pageCount - 1);
-        SyncScrollPos(true);
-    } else {
-        UpdateScrollRange(true);
+        SyncScrollPos();
     }
     viewport()->update();
     emit ImagesShown();
@@ -273,11 +272,11 @@ void CQuarnView::OnImagesAdded()
 void CQuarnView::RecalcLayout()
 {
     m_layout = CGridLayout::Compute(m_doc->m_nThumbWidth, viewport()->width(), viewport()->height());
-    UpdateScrollRange(true);
-    SyncScrollPos(true);
+    UpdateScrollRange();
+    SyncScrollPos();
 }
 
-void CQuarnView::UpdateScrollRange(bool /*redraw*/)
+void CQuarnView::UpdateScrollRange()
 {
     const size_t count = m_doc->m_results.GetImageCount();
     m_pageCount = m_layout.PageCount(count);
@@ -294,7 +293,7 @@ void CQuarnView::UpdateScrollRange(bool /*redraw*/)
         m_page = m_pageCount - 1;
 }
 
-void CQuarnView::SyncScrollPos(bool /*redraw*/)
+void CQuarnView::SyncScrollPos()
 {
     QScrollBar* bar = verticalScrollBar();
     if (bar->value() != m_page) {
@@ -349,7 +348,7 @@ void CQuarnView::wheelEvent(QWheelEvent* event)
     }
     if (pages != 0) {
         m_page = std::clamp(m_page + pages, 0, m_pageCount - 1);
-        SyncScrollPos(true);
+        SyncScrollPos();
         viewport()->update();
     }
     event->accept();
@@ -361,10 +360,10 @@ void CQuarnView::SelectImage(int index)
 {
     if (index == m_doc->m_nSelection)
         return;
-    CWaitCursor wait;
+    CWaitCursor wait(*m_doc);
     m_doc->m_nSelection = index;
     ShowSelection();
-    SyncScrollPos(true);
+    SyncScrollPos();
     viewport()->update();
     m_doc->m_nPalette = 0;
     m_doc->UpdateAllViews(HINT_SELECTION);
@@ -375,7 +374,7 @@ void CQuarnView::ShowSelection()
     // During a read the page count trails the appends by one posted update;
     // a key such as Ctrl+End can select an image whose page it does not
     // know yet.
-    UpdateScrollRange(true);
+    UpdateScrollRange();
     if (m_doc->m_nSelection != -1)
         m_page = std::clamp(m_layout.PageOf(static_cast<size_t>(m_doc->m_nSelection)), 0, m_pageCount - 1);
 }
@@ -458,7 +457,7 @@ bool CQuarnView::OnCommand(unsigned id)
     case cmd::GridPageDown:
         // Page keys turn the page and leave the selection alone.
         m_page = std::clamp(m_page + (id == cmd::GridPageUp ? -1 : 1), 0, m_pageCount - 1);
-        SyncScrollPos(true);
+        SyncScrollPos();
         viewport()->update();
         break;
     default:
@@ -513,6 +512,31 @@ void CQuarnView::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+bool CQuarnView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    std::string path;
+    int64_t offset = -1;
+    {
+        auto lock = m_doc->m_results.Lock();
+        const int k = m_layout.HitTest(m_page, m_doc->m_results.GetImageCount(), help->pos().x(), help->pos().y());
+        CImageIterator it;
+        const CTimImage* record = nullptr;
+        if (k >= 0 && m_doc->m_results.SeekImage(it, m_layout.FirstVisible(m_page) + static_cast<size_t>(k)))
+            record = m_doc->m_results.GetNextImage(it);
+        if (record && record->m_pResult) {
+            path = record->m_pResult->m_strPath;
+            offset = record->m_nOffset;
+        }
+    }
+    // The tree is read outside the lock, so the reader never waits for it.
+    if (!ShowDiscPlaceTip(*help, viewport(), path, offset))
+        event->ignore();
+    return true;
+}
+
 void CQuarnView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
@@ -538,78 +562,6 @@ int CQuarnView::DepthBarIndex(int depth, int clutRows)
     }
 }
 
-QImage CQuarnView::MakeDepthBar(int index)
-{
-    struct Kind {
-        int ticks;
-        QRgb colour;
-        bool lamp;
-    };
-    static constexpr Kind kinds[6] = {
-        {4, qRgb(255, 0, 0), false},   {4, qRgb(255, 0, 0), true},    {8, qRgb(0, 255, 255), false},
-        {8, qRgb(0, 255, 255), true},  {16, qRgb(255, 255, 0), false}, {24, qRgb(0, 255, 0), false},
-    };
-    // The bars' list has no mask, so the black ground is drawn as it is: a
-    // dark meter inside its sunken frame, whatever the cell's fill.
-    QImage bar(64, 5, QImage::Format_RGB32);
-    bar.fill(qRgb(0, 0, 0));
-    if (index < 0 || index > 5)
-        return bar;
-    const Kind& kind = kinds[index];
-    for (int t = 0; t < 24; ++t) {
-        const QRgb c = t < kind.ticks ? kind.colour : qRgb(128, 128, 128);
-        for (int y = 1; y <= 3; ++y)
-            bar.setPixel(1 + 2 * t, y, c);
-    }
-    if (kind.lamp) {
-        const QRgb dark = qRgb(0, 128, 0);
-        const QRgb bright = qRgb(0, 255, 0);
-        for (int x = 59; x <= 61; ++x) {
-            bar.setPixel(x, 0, dark);
-            bar.setPixel(x, 4, dark);
-            for (int y = 1; y <= 3; ++y)
-                bar.setPixel(x, y, bright);
-        }
-        for (int y = 1; y <= 3; ++y) {
-            bar.setPixel(58, y, dark);
-            bar.setPixel(62, y, dark);
-        }
-    }
-    return bar;
-}
-
-QImage CQuarnView::MakeLogo()
-{
-    // Yellow letters on a transparent ground, each outlined in black by
-    // growing the letters one pixel in every direction. The name sits at the
-    // right, so that it lines up with the corner of the grid.
-    QImage logo(kLogoWidth, kLogoHeight, QImage::Format_ARGB32);
-    logo.fill(Qt::transparent);
-    int width = 0;
-    for (const CGlyph& g : kLogoGlyphs)
-        width += static_cast<int>(std::strlen(g.rows[0])) + 2;
-    // The last letter's outline takes the rightmost column.
-    int x = kLogoWidth - 1 - (width - 2);
-    std::vector<std::pair<int, int>> ink;
-    for (const CGlyph& g : kLogoGlyphs) {
-        const int w = static_cast<int>(std::strlen(g.rows[0]));
-        for (int r = 0; r < 10; ++r)
-            for (int c = 0; c < w; ++c)
-                if (g.rows[r][c] == 'X')
-                    ink.emplace_back(x + c, r + 1);
-        x += w + 2;
-    }
-    const QRgb black = qRgb(0, 0, 0);
-    for (auto [px, py] : ink)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (logo.rect().contains(px + dx, py + dy))
-                    logo.setPixel(px + dx, py + dy, black);
-    for (auto [px, py] : ink)
-        logo.setPixel(px, py, qRgb(255, 255, 0));
-    return logo;
-}
-
 void CQuarnView::DrawCell(QPainter& p, const CTimImage& image, const CCellRect& cell, int state,
                           const QColor& textColour) const
 {
@@ -625,11 +577,7 @@ void CQuarnView::DrawCell(QPainter& p, const CTimImage& image, const CCellRect& 
 
     if (state > 0) {
         p.fillRect(cell.left + 4, cell.top + 4, w - 8, h - 8, state == 2 ? colours.focusFill : colours.selectedFill);
-        QPen dots(textColour, 0);
-        dots.setDashPattern({1.0, 1.0});
-        p.setPen(dots);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(cell.left + 3, cell.top + 3, w - 7, h - 7);
+        DrawFocusRect(p, QRect(cell.left + 3, cell.top + 3, w - 6, h - 6));
     }
 
     const int bar = DepthBarIndex(image.m_nDepth, image.m_nClutRows);

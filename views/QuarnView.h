@@ -45,23 +45,20 @@ public:
 
     // The reader thread's work: the engine over the given files.
     void ScanFiles(const std::vector<std::string>& files, const CScanOptions& options);
-    // Writes a record as a TIM file; the result is the writer's.
-    static bool WriteTim(const std::string& path, const CTimImage& image);
 
     void SelectImage(int index);
     void RecalcLayout();
-    void UpdateScrollRange(bool redraw);
-    void SyncScrollPos(bool redraw);
+    // The bar's range from the image count, and the page kept within it.
+    void UpdateScrollRange();
+    // The bar's thumb to the page shown, without turning the page again.
+    void SyncScrollPos();
 
     // State for tests and for the frame.
     const CGridLayout& Layout() const { return m_layout; }
     int PageIndex() const { return m_page; }
     int PageCount() const { return m_pageCount; }
-    bool IsReading() const;
 
-    // Our own pixels: the product logo and the six depth bars.
-    static QImage MakeLogo();
-    static QImage MakeDepthBar(int index);
+    // Which of the six depth bars a cell shows; -1 for a depth without one.
     static int DepthBarIndex(int depth, int clutRows);
 
 signals:
@@ -79,6 +76,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A cell's tool tip: the image's place in a disc image's own files.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void StartReading();

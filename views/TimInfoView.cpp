@@ -1,11 +1,11 @@
 #include "views/TimInfoView.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -18,6 +18,7 @@
 #include "ui/CommandManager.h"
 #include "ui/Fonts.h"
 #include "ui/SysColors.h"
+#include "views/DiscPlaceTip.h"
 #include "views/TimImageWnd.h"
 
 namespace quarn {
@@ -35,26 +36,6 @@ enum : unsigned {
     kFormatColours = 61247,
     kFormatPalettes = 61248,
 };
-
-// Replaces each "%s" or "%d" with the next argument and "%%" with "%".
-std::string FormatArgs(const char* format, std::initializer_list<std::string> args)
-{
-    std::string out;
-    auto next = args.begin();
-    for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == '%') {
-            out += '%';
-            ++p;
-        } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
-            if (next != args.end())
-                out += *next++;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
 
 QFont StripFont(bool bold)
 {
@@ -99,15 +80,15 @@ std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, doub
     if (!image.m_pResult)
         return v;
     v[0] = image.m_pResult->m_strPath;
-    v[1] = FormatArgs(LoadStringText(kFormatPosition), {FormatNumber(image.m_nOffset)});
-    v[2] = FormatArgs(LoadStringText(kFormatSize), {std::to_string(image.m_nWidth), std::to_string(image.m_nHeight),
+    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_nOffset)});
+    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_nWidth), std::to_string(image.m_nHeight),
                                                     std::to_string(static_cast<int>(zoom * 100))});
     const int depth = std::clamp<int>(image.m_nDepth, 0, 62);
-    v[3] = FormatArgs(LoadStringText(kFormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
+    v[3] = FormatText(LoadStringText(kFormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
     if (image.m_nClutRows < 2)
         v[4] = std::to_string(image.m_nClutRows);
     else
-        v[4] = FormatArgs(LoadStringText(kFormatPalettes),
+        v[4] = FormatText(LoadStringText(kFormatPalettes),
                           {std::to_string(image.m_nClutRows), std::to_string(palette + 1)});
     return v;
 }
@@ -284,6 +265,20 @@ void CTimInfoView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseDoubleClickEvent(event);
+}
+
+bool CTimInfoView::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const CTimImage& image = m_pDoc->m_currentImage;
+    // The file name line, label and value, while the strip shows it.
+    const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
+    if (!ShowDiscPlaceTip(*help, this, onName && image.m_pResult ? image.m_pResult->m_strPath : std::string(),
+                          onName && image.m_pResult ? image.m_nOffset : -1))
+        event->ignore();
+    return true;
 }
 
 void CTimInfoView::focusInEvent(QFocusEvent* event)

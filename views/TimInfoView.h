@@ -61,6 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The file name line's tool tip: the image's place in a disc image's own files.
+    bool event(QEvent* event) override;
 
 private:
     void PlacePane();

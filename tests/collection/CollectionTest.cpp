@@ -2,6 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "image/ByteOrder.h"
 #include "image/ReadResult.h"
@@ -162,6 +166,13 @@ TEST(Collection, DescriptionIsCutTo63BytesOnACharacterBoundary)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 6)), std::string(63, 'z'));
 }
 
+// Moves both iterators off their start.
+void SeekAndStep(CReadResultList& list)
+{
+    list.m_viewIterator.nextResult = list.m_gridIterator.nextResult = 1;
+    list.m_viewIterator.current = list.m_gridIterator.current = 0;
+}
+
 class DamagedCollection : public testing::Test {
 protected:
     void SetUp() override
@@ -220,6 +231,13 @@ TEST_F(DamagedCollection, BadFieldsFailAndCountsAtOrBelowZeroAreEmpty)
         {"thumbnail size huge", kBlock + 24, 0xFFFFFFF0u, 4, false},
         {"thumbnail wider than its bitmap", kBlock + 36, 65, 4, false},
         {"thumbnail width negative", kBlock + 36, 0xFFFFFFFF, 4, false},
+        // No Pic Size has a box larger than 96 (values set below).
+        {"thumbnail at the box's right edge", kBlock + 28, 0, 4, true},
+        {"thumbnail past the box's right edge", kBlock + 28, 0, 4, false},
+        {"thumbnail past the box's bottom edge", kBlock + 32, 0, 4, false},
+        {"thumbnail left negative", kBlock + 28, 0xFFFFFFFF, 4, false},
+        {"thumbnail left near the int limit", kBlock + 28, 0x7FFFFFF0, 4, false},
+        {"thumbnail top near the int limit", kBlock + 32, 0x7FFFFFF0, 4, false},
         {"bitmap header size", kBitmap, 12, 4, false},
         {"bitmap width", kBitmap + 4, 63, 4, false},
         {"bitmap height negative", kBitmap + 8, 0xFFFFFFD0u, 4, false},
@@ -228,8 +246,16 @@ TEST_F(DamagedCollection, BadFieldsFailAndCountsAtOrBelowZeroAreEmpty)
     for (const Case& c : cases) {
         auto bytes = good;
         uint32_t value = c.value;
-        if (std::string(c.what) == "thumbnail size one short")
+        const std::string what = c.what;
+        const uint32_t width = Get32(good.data() + kBlock + 36), height = Get32(good.data() + kBlock + 40);
+        if (what == "thumbnail size one short")
             value = Get32(good.data() + kBlock + 24) - 1;
+        else if (what == "thumbnail at the box's right edge")
+            value = 96 - width;
+        else if (what == "thumbnail past the box's right edge")
+            value = 97 - width;
+        else if (what == "thumbnail past the box's bottom edge")
+            value = 97 - height;
         if (c.width == 1)
             bytes[c.at] = static_cast<uint8_t>(value);
         else if (c.width == 2)
@@ -238,6 +264,43 @@ TEST_F(DamagedCollection, BadFieldsFailAndCountsAtOrBelowZeroAreEmpty)
             Put32(bytes.data() + c.at, value);
         EXPECT_EQ(Load(bytes), c.loads) << c.what;
     }
+}
+
+TEST_F(DamagedCollection, AThumbnailSizeNoImageCanHaveFailsBeforeAllocating)
+{
+    // A short file made 4 GiB long without data: the size field fits in what
+    // is left, so only the bound on thumbnails stops a 3 GiB allocation.
+    auto bytes = good;
+    Put32(bytes.data() + kBlock + 24, 0xC0000000u);
+    const std::string path = dir.Write("sparse.col", bytes);
+    std::filesystem::resize_file(path, uint64_t(4) << 30);
+    CReadResultList list;
+    EXPECT_FALSE(list.LoadCollection(path));
+    EXPECT_EQ(list.GetResultCount(), 0u);
+
+    // The bound itself still admits the largest real thumbnail's size.
+    Put32(bytes.data() + kBlock + 24, kMaxThumbnailBitmap + 1);
+    EXPECT_FALSE(Load(bytes));
+}
+
+TEST_F(DamagedCollection, SwapMovesEverythingAndRestartsIterators)
+{
+    CReadResultList shown, loaded;
+    AddResult(shown, "/old");
+    shown.m_header[0] = 'o';
+    SeekAndStep(shown);
+    ASSERT_TRUE(loaded.LoadCollection(dir.File("good.col")));
+
+    shown.Swap(loaded);
+    EXPECT_EQ(shown.GetResultCount(), 2u);
+    EXPECT_EQ(shown.GetImageCount(), 3u);
+    EXPECT_EQ(0, std::memcmp(shown.m_header, good.data(), kCollectionHeaderSize));
+    EXPECT_EQ(shown.m_viewIterator.nextResult, 0u);
+    EXPECT_EQ(shown.m_gridIterator.nextResult, 0u);
+    ASSERT_EQ(loaded.GetResultCount(), 1u);
+    EXPECT_EQ(loaded.GetResult(0)->m_strPath, "/old");
+    EXPECT_EQ(loaded.m_header[0], 'o');
+    EXPECT_EQ(loaded.GetImageCount(), 0u);
 }
 
 TEST_F(DamagedCollection, PeekReadsOnlyTheHeader)
@@ -262,6 +325,46 @@ TEST(Collection, SaveFailsWhenTheFileCannotBeCreated)
     AddResult(list, "/x");
     EXPECT_FALSE(list.SaveCollection(dir.File("no/such/folder.col"), "", 0));
     EXPECT_FALSE(list.SaveCollection("/dev/full", "", 0));
+}
+
+// Saves in a child process whose files may not grow past limit bytes (as a
+// full disk or a quota would stop it); true when the save reported success.
+bool SaveWithSizeLimit(CReadResultList& list, const std::string& path, rlim_t limit)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        _exit(list.SaveCollection(path, "new", 0) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(Collection, AFailedSaveLeavesTheEarlierCollectionWhole)
+{
+    TempDir dir;
+    CReadResultList old;
+    FillSample(dir, old);
+    const std::string path = dir.File("keep.col");
+    ASSERT_TRUE(old.SaveCollection(path, "old", 0));
+    const auto before = ReadAll(path);
+    std::filesystem::remove(dir.File("src.tim"));
+
+    CReadResultList bigger;
+    FillSample(dir, bigger);
+    FillSample(dir, bigger);
+    std::filesystem::remove(dir.File("src.tim"));
+    EXPECT_FALSE(SaveWithSizeLimit(bigger, path, before.size() / 2));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    EXPECT_TRUE(SaveWithSizeLimit(bigger, path, 1 << 20));
+    CReadResultList loaded;
+    ASSERT_TRUE(loaded.LoadCollection(path));
+    EXPECT_EQ(loaded.GetImageCount(), 6u);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
         const std::string path = dir.File(name);
         EXPECT_FALSE(SaveCurrentImage(doc, path, message));
         EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(message, FormatText(LoadStringText(61227), path));
+        EXPECT_EQ(message, FormatText(LoadStringText(61233), path));
         EXPECT_NE(message.find(".bmp"), std::string::npos);
         EXPECT_NE(message.find(".tim"), std::string::npos);
     }
@@ -201,7 +201,7 @@ TEST_F(ExportTest, SaveCommandWritesWhatTheDialogChoseAndRemembersTheFilter)
     });
     EXPECT_FALSE(std::filesystem::exists(dir.File("picture.jpg")));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61227), dir.File("picture.jpg")));
+    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61233), dir.File("picture.jpg")));
 }
 
 TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)

@@ -481,8 +481,7 @@ TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
 
 TEST_F(DocTest, GuiCommandsGoToTheWindowSide)
 {
-    const unsigned ids[] = {cmd::FileSave, cmd::EditCopy, cmd::Wallpaper, cmd::OpenCollection,
-                            cmd::SaveCollection, cmd::SlideShow, cmd::Options, cmd::Environment,
+    const unsigned ids[] = {cmd::FileSave, cmd::EditCopy, cmd::Wallpaper, cmd::SlideShow, cmd::Options, cmd::Environment,
                             cmd::BackColour, cmd::ReadResults, cmd::CountImages, cmd::SlideSettings};
     doc->OpenArguments({"a"});
     FinishRead(*doc);

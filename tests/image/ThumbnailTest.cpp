@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <random>
+
+#include "common/TimBuilder.h"
 #include "image/ByteOrder.h"
 #include "image/TimImage.h"
 
@@ -143,6 +146,61 @@ TEST(MakeThumbnail, FourBitHalvesAndOddWidths)
         EXPECT_EQ(r[15] & 0x0F, 0) << i;  // low half of the last used byte
         for (uint32_t b = 16; b < info.rowBytes; ++b)
             EXPECT_EQ(r[b], 0);
+    }
+}
+
+// Straight from the TIM pixels, the thumbnail must be the very bytes that
+// decoding the whole image and reducing its bitmap gives.
+TEST(MakeThumbnail, FromPixelsGivesTheBytesOfTheFullDecode)
+{
+    struct Shape {
+        int depth, width, height, box;
+        uint16_t clutColors;
+    } shapes[] = {
+        {16, 640, 480, 64, 0},  {16, 320, 240, 96, 0},  {24, 300, 200, 64, 0},  {24, 1024, 512, 96, 0},
+        {8, 100, 50, 64, 256},  {8, 512, 512, 64, 16},  {4, 124, 256, 64, 16},  {4, 1024, 10, 80, 7},
+        {16, 65, 64, 64, 0},    {4, 64, 64, 64, 16},    {8, 32, 32, 64, 256},   {16, 300, 1, 64, 0},
+        {24, 1, 300, 64, 0},    {16, 33, 100, 0, 0},
+    };
+    std::mt19937 rng(5);
+    for (const Shape& sh : shapes) {
+        test::TimSpec spec;
+        spec.depth = sh.depth;
+        spec.clutColors = sh.clutColors;
+        spec.clutRows = 2;
+        spec.x = 17;
+        spec.y = 3;
+        spec.w = static_cast<uint16_t>(sh.depth == 4 ? sh.width / 4 : sh.depth == 8 ? sh.width / 2
+                                       : sh.depth == 16 ? sh.width : (3 * sh.width + 1) / 2);
+        spec.h = static_cast<uint16_t>(sh.height);
+        std::vector<uint8_t> tim = test::BuildTim(spec);
+        for (size_t i = 8; i < tim.size(); ++i)
+            if (sh.depth > 8 ? i >= 20 : i >= 20 + 2u * sh.clutColors * 2 + 12)
+                tim[i] = static_cast<uint8_t>(rng());
+        SCOPED_TRACE(testing::Message() << sh.depth << "-bit " << sh.width << "x" << sh.height << " box " << sh.box);
+
+        CTimImage full;
+        CMemoryInput input(tim.data(), tim.size());
+        ASSERT_TRUE(full.ReadFrom(input));
+        ASSERT_EQ(full.m_nWidth, sh.width);
+        full.MakeThumbnail(sh.box, sh.box);
+
+        CTimLayout layout;
+        ASSERT_EQ(ParseTimLayout(tim.data(), tim.size(), layout), TimLayoutResult::image);
+        EXPECT_EQ(layout.size, tim.size());
+        CTimImage direct;
+        direct.MakeThumbnailFrom(tim.data(), layout, sh.box, sh.box);
+        EXPECT_EQ(direct.m_pPixel, nullptr);
+        EXPECT_EQ(direct.m_pClut, nullptr);
+        EXPECT_EQ(direct.m_nDepth, full.m_nDepth);
+        EXPECT_EQ(direct.m_nX, full.m_nX);
+        EXPECT_EQ(direct.m_nY, full.m_nY);
+        EXPECT_EQ(direct.m_nClutColors, full.m_nClutColors);
+        EXPECT_EQ(direct.m_nClutRows, full.m_nClutRows);
+        EXPECT_EQ((std::vector<int>{direct.m_nThumbLeft, direct.m_nThumbTop, direct.m_nThumbWidth, direct.m_nThumbHeight}),
+                  (std::vector<int>{full.m_nThumbLeft, full.m_nThumbTop, full.m_nThumbWidth, full.m_nThumbHeight}));
+        ASSERT_EQ(direct.m_nBitmapSize, full.m_nBitmapSize);
+        EXPECT_EQ(0, std::memcmp(direct.m_pBitmap.get(), full.m_pBitmap.get(), full.m_nBitmapSize));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/DibImage.h"
+#include "ui/PixelArt.h"
 #include "views/GridLayout.h"
 #include "views/QuarnView.h"
 
@@ -195,7 +196,7 @@ TEST(DepthBars, TicksColoursAndLamp)
     };
     for (const auto& b : bars) {
         SCOPED_TRACE(b.index);
-        const QImage bar = CQuarnView::MakeDepthBar(b.index);
+        const QImage bar = DepthBarImage(b.index);
         ASSERT_EQ(bar.size(), QSize(64, 5));
         for (int t = 0; t < 24; ++t) {
             const int x = 1 + 2 * t;
@@ -223,7 +224,7 @@ TEST(DepthBars, IndexByDepthAndPalettes)
 
 TEST(Logo, YellowLettersFullyOutlinedOnClearGround)
 {
-    const QImage logo = CQuarnView::MakeLogo();
+    const QImage logo = GridLogoImage();
     ASSERT_EQ(logo.size(), QSize(135, 12));
     const QRgb yellow = qRgb(255, 255, 0);
     int letters = 0, clear = 0;

@@ -21,6 +21,7 @@
 #include "reader/ReadProgress.h"
 #include "tests/common/TimBuilder.h"
 #include "tests/common/QtWait.h"
+#include "ui/PixelArt.h"
 #include "ui/SysColors.h"
 #include "views/QuarnView.h"
 
@@ -29,22 +30,6 @@ using quarn::test::TempDir;
 using quarn::test::WaitFor;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "views_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class HintRecorder : public IView {
 public:
@@ -364,11 +349,45 @@ TEST_F(GridViewTest, SelectionColoursFollowFocus)
     EXPECT_EQ(shot.pixel(inside), GetSysColor(SysColor::Highlight, pal).rgb());
 }
 
+// The selected cell's dotted frame inverts what lies beneath it, so it shows
+// on the button face whether or not the grid has the focus.
+TEST_F(GridViewTest, SelectedCellHasAnInvertedDottedFrame)
+{
+    SetClient(740, 525);
+    AddImages(3);
+    view->SelectImage(1);
+    view->clearFocus();
+    const QImage shot = view->viewport()->grab().toImage();
+    const CCellRect cell = view->Layout().Cell(1);
+    const QRgb face = GetSysColor(SysColor::BtnFace, view->palette()).rgb();
+    const QRgb inverted = face ^ 0x00FFFFFF;
+    const QRect frame(cell.left + 3, cell.top + 3, cell.right - cell.left - 6, cell.bottom - cell.top - 6);
+    int dots = 0;
+    auto check = [&](int x, int y) {
+        const bool dot = ((x + y) & 1) == 0;
+        ASSERT_EQ(shot.pixel(x, y), dot ? inverted : face) << x << "," << y;
+        dots += dot;
+    };
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        check(x, frame.top());
+        check(x, frame.bottom());
+    }
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        check(frame.left(), y);
+        check(frame.right(), y);
+    }
+    EXPECT_GT(dots, frame.width());
+    // Outside the frame the button face is untouched.
+    EXPECT_EQ(shot.pixel(frame.left() - 1, frame.top() + 10), face);
+    const CCellRect unselected = view->Layout().Cell(0);
+    EXPECT_EQ(shot.pixel(unselected.left + 3, unselected.top + 4), face);
+}
+
 TEST_F(GridViewTest, EmptyGridShowsTheLogoInTheCorner)
 {
     SetClient(400, 300);
     const QImage shot = view->viewport()->grab().toImage();
-    const QImage logo = CQuarnView::MakeLogo();
+    const QImage logo = GridLogoImage();
     int yellow = 0;
     for (int y = 0; y < logo.height(); ++y)
         for (int x = 0; x < logo.width(); ++x)

@@ -1,0 +1,204 @@
+#include "dialogs/ReadResultDlg.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "document/QuarnDoc.h"
+#include "image/ReadResult.h"
+#include "res/DialogArt.h"
+#include "res/Dialogs.h"
+#include "res/Strings.h"
+#include "res/Texts.h"
+#include "ui/DialogBuilder.h"
+#include "ui/PixelArt.h"
+#include "ui/SysColors.h"
+
+namespace quarn {
+namespace {
+
+constexpr unsigned kStrUndefinedError = 61206;
+constexpr int kLastCauseWithText = 14;
+
+void SetUpFrame(QDialog* dlg, unsigned templateId)
+{
+    const res::CDlgTemplate* tmpl = res::FindDialogTemplate(templateId);
+    dlg->setWindowTitle(QString::fromUtf8(tmpl->caption));
+    dlg->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                        Qt::MSWindowsFixedSizeDialogHint);
+    BuildDialog(*tmpl, dlg);
+    // Close is the only button; it ends the dialog as Esc and the close box do.
+    if (auto* close = qobject_cast<QPushButton*>(DialogItem(dlg, 2)))
+        QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::reject);
+}
+
+QRect ItemRect(QWidget* host, int id)
+{
+    QWidget* w = DialogItem(host, id);
+    return w ? w->geometry() : QRect();
+}
+
+}  // namespace
+
+std::string ReadResultText(int32_t code)
+{
+    if (code != 0 && (code < 1 || code > kLastCauseWithText))
+        return LoadStringText(kStrUndefinedError);
+    return GetReadErrorText(code);
+}
+
+// --- reading results ---------------------------------------------------------
+
+CReadResultModel::CReadResultModel(const CReadResultList& list, QObject* parent) : QAbstractTableModel(parent)
+{
+    {
+        // The copy is all that happens under the lock; formatting waits for the view.
+        auto lock = list.Lock();
+        const size_t n = list.GetResultCount();
+        m_rows.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const CReadResult* r = list.GetResult(i);
+            m_rows.push_back(Row{r->m_strDisplayName, r->m_strPath, r->m_images.size(), r->m_nErrorCode});
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        m_icons[i] = QIcon(QPixmap::fromImage(PixelArtImage(res::ReadStateArt(i))));
+}
+
+int CReadResultModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CReadResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant CReadResultModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
+        return {};
+    const Row& row = m_rows[static_cast<size_t>(index.row())];
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case 0: return QString::fromStdString(row.name);
+        case 1: return QString::fromStdString(FormatNumber(static_cast<int64_t>(row.images)));
+        case 2: return QString::fromStdString(row.path);
+        case 3: return QString::fromStdString(ReadResultText(row.code));
+        default: return {};
+        }
+    }
+    if (role == Qt::DecorationRole && index.column() == 0)
+        return m_icons[row.code == 0 ? 0 : 1];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue((index.column() == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant CReadResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section > 3)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromUtf8(res::kResultColumns[section]);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue((section == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+}
+
+CReadResultDlg::CReadResultDlg(const CReadResultList& list, QWidget* parent) : QDialog(parent)
+{
+    SetUpFrame(this, res::IDD_READ_RESULT);
+    m_list = qobject_cast<QTreeView*>(DialogItem(this, IDC_LIST));
+    m_model = new CReadResultModel(list, this);
+    m_list->setModel(m_model);
+    m_list->setIconSize(QSize(16, 16));
+    for (int c = 0; c < 4; ++c)
+        m_list->header()->resizeSection(c, res::kResultColumnWidths[c]);
+    // The selection stays visible when the focus is on Close, as the platform's list shows it.
+    QPalette pal = m_list->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    m_list->setPalette(pal);
+    // Close comes first in the tab order and so has the focus at open.
+    DialogItem(this, 2)->setFocus(Qt::OtherFocusReason);
+}
+
+void RunReadResultsCommand(CQuarnDoc& doc, QWidget* parent)
+{
+    CReadResultDlg dlg(doc.m_results, parent);
+    dlg.exec();
+}
+
+// --- image count ---------------------------------------------------------------
+
+CImageCountDlg::CImageCountDlg(QWidget* parent) : QDialog(parent)
+{
+    SetUpFrame(this, res::IDD_IMAGE_COUNT);
+    SetDialogIcon(this, IDC_ICON, PixelArtImage(res::ImageCountArt(), 2));
+    const size_t none[4] = {0, 0, 0, 0};
+    SetCounts(none);
+}
+
+void CImageCountDlg::SetCounts(const size_t counts[4])
+{
+    size_t total = 0;
+    for (int i = 0; i < 5; ++i) {
+        const size_t n = i < 4 ? counts[i] : total;
+        if (i < 4)
+            total += counts[i];
+        if (auto* label = qobject_cast<QLabel*>(DialogItem(this, IDC_COUNT4 + i)))
+            label->setText(QString::fromStdString(FormatNumber(static_cast<int64_t>(n)) + res::kCountSuffix));
+    }
+}
+
+QString CImageCountDlg::Text(int index) const
+{
+    auto* label = qobject_cast<QLabel*>(DialogItem(const_cast<CImageCountDlg*>(this), IDC_COUNT4 + index));
+    return label ? label->text() : QString();
+}
+
+// The platform's rectangles end one past their last pixel; Qt's bottom() and right() are the last pixel.
+int CImageCountDlg::SeparatorY() const
+{
+    auto* self = const_cast<CImageCountDlg*>(this);
+    const int aBottom = ItemRect(self, IDC_COUNT24).bottom() + 1;
+    const int bTop = ItemRect(self, IDC_TOTAL).top();
+    return aBottom + (bTop - aBottom) / 2;
+}
+
+int CImageCountDlg::SeparatorLeft() const
+{
+    return ItemRect(const_cast<CImageCountDlg*>(this), IDC_TOTAL_LABEL).left() - 5;
+}
+
+int CImageCountDlg::SeparatorRight() const
+{
+    return ItemRect(const_cast<CImageCountDlg*>(this), IDC_COUNT24).right() + 1 + 5;
+}
+
+void CImageCountDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    const int y = SeparatorY();
+    const int left = SeparatorLeft();
+    const int right = SeparatorRight() - 1;  // the end point is not drawn
+    if (right < left)
+        return;
+    p.setPen(GetSysColor(SysColor::BtnShadow, palette()));
+    p.drawLine(left, y, right, y);
+    p.setPen(GetSysColor(SysColor::BtnHighlight, palette()));
+    p.drawLine(left, y + 1, right, y + 1);
+}
+
+void RunCountImagesCommand(CQuarnDoc& doc, QWidget* parent)
+{
+    size_t counts[4] = {0, 0, 0, 0};
+    doc.m_results.CountByDepth(counts);
+    CImageCountDlg dlg(parent);
+    dlg.SetCounts(counts);
+    dlg.exec();
+}
+
+}  // namespace quarn

@@ -1,0 +1,88 @@
+// The reading results dialog and the image count dialog: what the document
+// holds, shown and not changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QIcon>
+
+class QTreeView;
+
+namespace quarn {
+
+class CQuarnDoc;
+class CReadResultList;
+
+// One row per read result, copied under the list's lock when the dialog opens.
+class CReadResultModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    struct Row {
+        std::string name;
+        std::string path;
+        size_t images = 0;
+        int32_t code = 0;
+    };
+
+    explicit CReadResultModel(const CReadResultList& list, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const std::vector<Row>& Rows() const { return m_rows; }
+
+private:
+    std::vector<Row> m_rows;
+    QIcon m_icons[2];
+};
+
+// The text a result code shows: its own where the table has one, and the
+// undefined-error text for any other failure.
+std::string ReadResultText(int32_t code);
+
+class CReadResultDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    enum : int { IDC_LIST = 1016 };
+
+    CReadResultDlg(const CReadResultList& list, QWidget* parent = nullptr);
+    QTreeView* List() const { return m_list; }
+    CReadResultModel* Model() const { return m_model; }
+
+private:
+    QTreeView* m_list;
+    CReadResultModel* m_model;
+};
+
+class CImageCountDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    enum : int { IDC_COUNT4 = 1015, IDC_COUNT24 = 1018, IDC_TOTAL = 1019, IDC_TOTAL_LABEL = 1020, IDC_ICON = 1013 };
+
+    explicit CImageCountDlg(QWidget* parent = nullptr);
+    // Fills the five texts from the counts by depth; the dialog does not follow later appends.
+    void SetCounts(const size_t counts[4]);
+    QString Text(int index) const;
+    // Where the separator runs: the y of its shadow line, and its ends (the right one excluded).
+    int SeparatorY() const;
+    int SeparatorLeft() const;
+    int SeparatorRight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Commands 32791 and 32789.
+void RunReadResultsCommand(CQuarnDoc& doc, QWidget* parent);
+void RunCountImagesCommand(CQuarnDoc& doc, QWidget* parent);
+
+}  // namespace quarn

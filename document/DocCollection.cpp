@@ -1,0 +1,114 @@
+// The Open Collection and Save Collection commands.
+#include <string>
+
+#include "document/QuarnDoc.h"
+#include "image/ByteOrder.h"
+#include "image/ReadResult.h"
+#include "res/Strings.h"
+
+namespace quarn {
+namespace {
+
+constexpr unsigned kStrLoadFailed = 61220;
+constexpr unsigned kStrSaveFailed = 61221;
+constexpr size_t kThumbSizeOffset = 76;
+
+class CBusy {
+public:
+    explicit CBusy(IDocumentUi* ui) : m_ui(ui)
+    {
+        if (m_ui)
+            m_ui->BeginWaitCursor();
+    }
+    ~CBusy()
+    {
+        if (m_ui)
+            m_ui->EndWaitCursor();
+    }
+    CBusy(const CBusy&) = delete;
+    CBusy& operator=(const CBusy&) = delete;
+
+private:
+    IDocumentUi* m_ui;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A collection saved with another Pic Size holds thumbnails made for another
+// box. Each is fitted into the current box the way the scan makes them:
+// reduced when larger, centred when smaller. Pic Size itself stays.
+void FitThumbnails(CReadResultList& list, int box)
+{
+    CImageIterator it;
+    list.SeekImage(it, 0);
+    while (CTimImage* image = list.GetNextImage(it))
+        image->MakeThumbnail(box, box);
+}
+
+}  // namespace
+
+bool CQuarnDoc::OpenCollection(const std::string& path)
+{
+    CReadResultList loaded;
+    {
+        CBusy busy(m_ui);
+        if (!loaded.LoadCollection(path))
+            return false;
+        if (Get32(loaded.m_header + kThumbSizeOffset) != m_set.picSize)
+            FitThumbnails(loaded, m_nThumbWidth);
+    }
+    ClearContents();
+    UpdateAllViews(HINT_CLEAR);
+    m_results.Swap(loaded);
+    UpdateAllViews(HINT_COLLECTION);
+    return true;
+}
+
+bool CQuarnDoc::SaveCollection(const std::string& path, const std::string& description)
+{
+    CBusy busy(m_ui);
+    return m_results.SaveCollection(path, CutDescription(description), static_cast<int32_t>(m_set.picSize));
+}
+
+void CQuarnDoc::OnOpenCollection()
+{
+    if (!m_ui || !IsIdle())
+        return;
+    CCollectionChoice choice;
+    choice.forOpen = true;
+    choice.startFolder = m_strCollectionFolder;
+    if (!m_ui->ChooseCollectionFile(choice) || choice.path.empty())
+        return;
+    m_strCollectionFolder = FolderOf(choice.path);
+    // A read may have started while the dialog was up (a drop, a second
+    // instance); clearing now would free the lists under the reader.
+    if (!IsIdle())
+        return;
+    if (!OpenCollection(choice.path))
+        m_ui->ShowMessage(LoadStringText(kStrLoadFailed));
+}
+
+void CQuarnDoc::OnSaveCollection()
+{
+    if (!m_ui || !IsIdle())
+        return;
+    CCollectionChoice choice;
+    choice.forOpen = false;
+    choice.imageCount = m_results.GetImageCount();
+    choice.startFolder = m_strCollectionFolder;
+    if (!m_ui->ChooseCollectionFile(choice) || choice.path.empty())
+        return;
+    m_strCollectionFolder = FolderOf(choice.path);
+    if (!IsIdle())
+        return;
+    if (!SaveCollection(choice.path, choice.description))
+        m_ui->ShowMessage(LoadStringText(kStrSaveFailed));
+}
+
+}  // namespace quarn

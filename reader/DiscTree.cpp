@@ -1,0 +1,372 @@
+#include "reader/DiscTree.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <list>
+#include <mutex>
+
+namespace quarn {
+namespace {
+
+constexpr uint32_t kSector = IDiscSectors::kUserBytes;
+constexpr uint32_t kRawSector = 2352;
+constexpr uint64_t kPrimarySector = 16;
+constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+
+// Directory record fields (ECMA-119 9.1); multi-byte numbers are read from
+// their little-endian half.
+constexpr size_t kRecordMin = 33;
+constexpr uint8_t kFlagDirectory = 0x02;
+constexpr uint8_t kFlagMultiExtent = 0x80;
+
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint64_t SectorsFor(uint64_t length)
+{
+    return (length + kSector - 1) / kSector;
+}
+
+// The name as recorded, without its ";version" and a trailing dot.
+std::string CleanName(const uint8_t* p, size_t n)
+{
+    std::string name(reinterpret_cast<const char*>(p), n);
+    const size_t semi = name.rfind(';');
+    if (semi != std::string::npos &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(semi) + 1, name.end(),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+        name.resize(semi);
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    return name;
+}
+
+}  // namespace
+
+// ---- the tree ------------------------------------------------------------
+
+void CDiscTree::Clear()
+{
+    m_dirs.clear();
+    m_files.clear();
+    m_order.clear();
+    m_reach.clear();
+    m_leftOut = 0;
+}
+
+bool CDiscTree::Read(IDiscSectors& disc)
+{
+    Clear();
+    const uint64_t sectors = disc.SectorCount();
+    if (sectors <= kPrimarySector)
+        return false;
+    uint8_t pvd[kSector];
+    if (!disc.ReadUserSector(kPrimarySector, pvd) || pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0)
+        return false;
+    // Extents count in logical blocks; only the block size of every CD is read.
+    if ((pvd[128] | pvd[129] << 8) != kSector)
+        return false;
+    const uint8_t* root = pvd + 156;
+    if (root[0] < kRecordMin + 1 || !(root[25] & kFlagDirectory))
+        return false;
+    m_dirs.push_back(Dir{0, std::string()});
+    uint64_t budget = kMaxDirectoryBytes;
+    std::vector<uint32_t> seen;
+    if (!ReadDirectory(disc, 0, Le32(root + 2) + root[1], Le32(root + 10), 0, budget, seen)) {
+        Clear();
+        return false;
+    }
+    Index();
+    return true;
+}
+
+bool CDiscTree::ReadDirectory(IDiscSectors& disc, uint32_t dirIndex, uint32_t sector, uint32_t length, int depth,
+                              uint64_t& budget, std::vector<uint32_t>& seen)
+{
+    if (depth > kMaxDepth || length == 0 || length > budget)
+        return false;
+    const uint64_t count = SectorsFor(length);
+    if (uint64_t(sector) + count > disc.SectorCount())
+        return false;
+    // Each directory once: a second way into one is a loop or a forged tree.
+    if (std::find(seen.begin(), seen.end(), sector) != seen.end())
+        return false;
+    seen.push_back(sector);
+    budget -= length;
+
+    uint8_t buf[kSector];
+    std::string lastName;
+    uint64_t lastEnd = 0;  // offset in the file after the previous extent of a multi-extent file
+    bool continues = false;
+    for (uint64_t s = 0; s < count; ++s) {
+        if (!disc.ReadUserSector(sector + s, buf))
+            return false;
+        const size_t end = static_cast<size_t>(std::min<uint64_t>(kSector, length - s * kSector));
+        size_t pos = 0;
+        while (pos < end) {
+            const uint8_t* r = buf + pos;
+            const size_t len = r[0];
+            // A zero length pads the rest of the sector; records never cross one.
+            if (len == 0)
+                break;
+            if (len < kRecordMin || pos + len > end || kRecordMin + r[32] > len)
+                return false;
+            pos += len;
+            const size_t nameLen = r[32];
+            if (nameLen == 0)
+                return false;
+            if (nameLen == 1 && (r[33] == 0 || r[33] == 1))
+                continue;  // the directory itself and its parent
+            const uint64_t first = uint64_t(Le32(r + 2)) + r[1];
+            const uint32_t dataLength = Le32(r + 10);
+            std::string name = CleanName(r + 33, nameLen);
+            if (r[25] & kFlagDirectory) {
+                continues = false;
+                if (first > UINT32_MAX)
+                    return false;
+                const uint32_t child = static_cast<uint32_t>(m_dirs.size());
+                m_dirs.push_back(Dir{dirIndex, std::move(name)});
+                if (!ReadDirectory(disc, child, static_cast<uint32_t>(first), dataLength, depth + 1, budget, seen))
+                    return false;
+                continue;
+            }
+            const uint64_t base = continues && name == lastName ? lastEnd : 0;
+            continues = (r[25] & kFlagMultiExtent) != 0;
+            lastEnd = base + dataLength;
+            if (first > UINT32_MAX || first + SectorsFor(dataLength) > disc.SectorCount()) {
+                ++m_leftOut;
+                lastName = std::move(name);
+                continue;
+            }
+            m_files.push_back(File{dirIndex, name, static_cast<uint32_t>(first), dataLength, base});
+            lastName = std::move(name);
+        }
+    }
+    return true;
+}
+
+void CDiscTree::Index()
+{
+    m_order.clear();
+    for (uint32_t i = 0; i < m_files.size(); ++i)
+        if (m_files[i].length > 0)
+            m_order.push_back(i);
+    // By first byte; among equal starts the later file first, so that the
+    // backward walk of PlaceOf meets the first in directory order first.
+    std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) {
+        return m_files[a].sector != m_files[b].sector ? m_files[a].sector < m_files[b].sector : a > b;
+    });
+    m_reach.resize(m_order.size());
+    uint64_t reach = 0;
+    for (size_t k = 0; k < m_order.size(); ++k) {
+        const File& f = m_files[m_order[k]];
+        reach = std::max(reach, uint64_t(f.sector) * kSector + f.length);
+        m_reach[k] = reach;
+    }
+}
+
+std::string CDiscTree::PathOf(const File& file) const
+{
+    std::vector<const std::string*> parts{&file.name};
+    for (uint32_t d = file.dir; d != 0 && d < m_dirs.size(); d = m_dirs[d].parent)
+        parts.push_back(&m_dirs[d].name);
+    std::string path;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        path += '/';
+        path += **it;
+    }
+    return path;
+}
+
+std::optional<CDiscPlace> CDiscTree::PlaceOf(uint64_t sector, uint32_t byte) const
+{
+    if (byte >= kSector || sector > UINT32_MAX)
+        return std::nullopt;
+    const uint64_t at = sector * kSector + byte;
+    // The files that start at or before the byte, walked back while one of
+    // them may still reach it.
+    auto it = std::upper_bound(m_order.begin(), m_order.end(), sector,
+                               [&](uint64_t s, uint32_t i) { return s < m_files[i].sector; });
+    for (size_t k = static_cast<size_t>(it - m_order.begin()); k > 0 && m_reach[k - 1] > at; --k) {
+        const File& f = m_files[m_order[k - 1]];
+        const uint64_t start = uint64_t(f.sector) * kSector;
+        if (at < start + f.length)
+            return CDiscPlace{PathOf(f), f.base + (at - start)};
+    }
+    return std::nullopt;
+}
+
+// ---- disc image files ----------------------------------------------------
+
+bool CDiscImage::Open(const std::string& path)
+{
+    m_file.Close();
+    m_layout = Layout::None;
+    m_sectors = 0;
+    m_tree.Clear();
+    m_hasTree = false;
+    if (!m_file.Open(path, CFile::Mode::Read))
+        return false;
+    try {
+        const uint64_t length = m_file.GetLength();
+        uint8_t head[16];
+        if (length > 0 && length % kRawSector == 0 && m_file.ReadExact(head, sizeof head) &&
+            std::memcmp(head, kSync, sizeof kSync) == 0 && (head[15] == 1 || head[15] == 2)) {
+            m_layout = Layout::Raw;
+            m_sectors = length / kRawSector;
+        } else if (length >= (kPrimarySector + 1) * kSector) {
+            uint8_t id[6];
+            m_file.Seek(kPrimarySector * kSector);
+            if (m_file.ReadExact(id, sizeof id) && id[0] == 1 && std::memcmp(id + 1, "CD001", 5) == 0) {
+                m_layout = Layout::Plain;
+                m_sectors = length / kSector;
+            }
+        }
+        if (m_layout != Layout::None)
+            m_hasTree = m_tree.Read(*this);
+    } catch (const std::exception&) {
+        m_tree.Clear();
+        m_hasTree = false;
+    }
+    if (!m_hasTree)
+        m_file.Close();
+    return m_hasTree;
+}
+
+uint32_t CDiscImage::RawDataStart(const uint8_t* header) const
+{
+    if (std::memcmp(header, kSync, sizeof kSync) != 0)
+        return 0;
+    if (header[15] == 1)
+        return 16;
+    // Mode 2: form 1 carries 2048 user bytes after the sub-header, form 2 does not.
+    if (header[15] == 2 && !(header[18] & 0x20))
+        return 24;
+    return 0;
+}
+
+bool CDiscImage::ReadUserSector(uint64_t n, uint8_t* out)
+{
+    if (n >= m_sectors)
+        return false;
+    if (m_layout == Layout::Plain) {
+        m_file.Seek(n * kSector);
+        return m_file.ReadExact(out, kSector);
+    }
+    uint8_t raw[kRawSector];
+    m_file.Seek(n * kRawSector);
+    if (!m_file.ReadExact(raw, sizeof raw))
+        return false;
+    const uint32_t start = RawDataStart(raw);
+    if (start == 0)
+        return false;
+    std::memcpy(out, raw + start, kSector);
+    return true;
+}
+
+bool CDiscImage::UserPosition(uint64_t fileOffset, uint64_t& sector, uint32_t& byte)
+{
+    if (m_layout == Layout::Plain) {
+        sector = fileOffset / kSector;
+        byte = static_cast<uint32_t>(fileOffset % kSector);
+        return sector < m_sectors;
+    }
+    sector = fileOffset / kRawSector;
+    const uint32_t in = static_cast<uint32_t>(fileOffset % kRawSector);
+    if (sector >= m_sectors)
+        return false;
+    uint8_t header[24];
+    m_file.Seek(sector * kRawSector);
+    if (!m_file.ReadExact(header, sizeof header))
+        return false;
+    const uint32_t start = RawDataStart(header);
+    if (start == 0 || in < start || in >= start + kSector)
+        return false;
+    byte = in - start;
+    return true;
+}
+
+std::optional<CDiscPlace> CDiscImage::PlaceOf(uint64_t fileOffset)
+{
+    if (!m_hasTree)
+        return std::nullopt;
+    uint64_t sector = 0;
+    uint32_t byte = 0;
+    try {
+        if (!UserPosition(fileOffset, sector, byte))
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return m_tree.PlaceOf(sector, byte);
+}
+
+// ---- trees kept for the window -------------------------------------------
+
+std::optional<CDiscPlace> FindDiscPlace(const std::string& path, int64_t offset)
+{
+    struct Entry {
+        std::string path;
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        struct timespec modified;
+        std::unique_ptr<CDiscImage> disc;  // null: not a disc image with a tree
+    };
+    // A handful is enough: the images of one view come from a few files, and
+    // every entry keeps its file open.
+    constexpr size_t kKept = 8;
+    static std::mutex mutex;
+    static std::list<Entry> kept;
+
+    if (offset < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::lock_guard lock(mutex);
+    auto same = [&](const Entry& e) {
+        return e.path == path && e.device == st.st_dev && e.inode == st.st_ino && e.size == st.st_size &&
+               e.modified.tv_sec == st.st_mtim.tv_sec && e.modified.tv_nsec == st.st_mtim.tv_nsec;
+    };
+    auto it = std::find_if(kept.begin(), kept.end(), same);
+    if (it == kept.end()) {
+        // A file changed since its tree was read gets a fresh one.
+        kept.remove_if([&](const Entry& e) { return e.path == path; });
+        auto disc = std::make_unique<CDiscImage>();
+        if (!disc->Open(path))
+            disc.reset();
+        kept.push_front(Entry{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, std::move(disc)});
+        if (kept.size() > kKept)
+            kept.pop_back();
+        it = kept.begin();
+    } else if (it != kept.begin()) {
+        kept.splice(kept.begin(), kept, it);
+    }
+    return it->disc ? it->disc->PlaceOf(static_cast<uint64_t>(offset)) : std::nullopt;
+}
+
+std::string DiscFileStem(const std::string& discPath)
+{
+    std::string path = discPath;
+    if (!path.empty() && path.front() == '/')
+        path.erase(0, 1);
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    if (dot != std::string::npos && dot > nameAt)
+        path.resize(dot);
+    for (char& c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+            c = '_';
+    }
+    return path;
+}
+
+}  // namespace quarn

@@ -1,0 +1,112 @@
+// Tool tips that tell where in a disc image's own files an image lies: on a
+// grid cell and on the information strip's file name line.
+#include <QApplication>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include "DetailFixture.h"
+#include "common/IsoBuilder.h"
+#include "common/QtWait.h"
+#include "views/QuarnView.h"
+#include "views/TimInfoView.h"
+
+namespace quarn::test {
+namespace {
+
+class DiscTipTest : public DetailTest {
+protected:
+    // A raw disc image whose /DATA/CHECK01.TIM holds an image at 0x10, and a
+    // second image in the system area, outside every file.
+    void SetUp() override
+    {
+        DetailTest::SetUp();
+        doc.m_set.dumpFolder.clear();
+        IsoBuilder b;
+        std::vector<uint8_t> check(0x10, 0xEE);
+        const auto tim = BuildTim(TimSpec{});
+        check.insert(check.end(), tim.begin(), tim.end());
+        b.AddFile("/DATA/CHECK01.TIM", check);
+        std::vector<uint8_t> iso = b.Build();
+        std::copy(tim.begin(), tim.end(), iso.begin() + 4 * kIsoSector);
+        disc = dir.Write("disc.bin", RawFromIso(iso, RawMode::Mode2Form1));
+        inFile = static_cast<int64_t>(RawOffset(uint64_t(b.FileSector("/DATA/CHECK01.TIM")) * kIsoSector + 0x10,
+                                                RawMode::Mode2Form1));
+        outside = static_cast<int64_t>(RawOffset(4 * kIsoSector, RawMode::Mode2Form1));
+    }
+
+    void AddRecord(int64_t offset, int number)
+    {
+        if (doc.m_results.GetResultCount() == 0) {
+            auto result = std::make_unique<CReadResult>();
+            result->m_strPath = disc;
+            result->m_strDisplayName = "disc.bin";
+            doc.m_results.AddResult(std::move(result));
+        }
+        CReadResult* result = doc.m_results.GetResult(0);
+        const TimSpec shape;
+        auto record = std::make_unique<CTimImage>();
+        record->m_nDepth = 4;
+        record->m_nClutColors = shape.clutColors;
+        record->m_nClutRows = shape.clutRows;
+        record->m_nWidth = static_cast<uint16_t>(shape.w * 4);
+        record->m_nHeight = shape.h;
+        record->m_nOffset = offset;
+        record->m_nNumber = number;
+        record->m_pResult = result;
+        doc.m_results.AddImage(result, std::move(record));
+    }
+
+    // What a tool tip request at `pos` of `target` shows ("" for none: the
+    // request is passed on, as Qt expects of a widget without a tip there).
+    static QString TipAt(QWidget* target, QPoint pos)
+    {
+        QHelpEvent help(QEvent::ToolTip, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &help);
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    std::string disc;
+    int64_t inFile = 0, outside = 0;
+};
+
+TEST_F(DiscTipTest, GridCellShowsTheDiscPlace)
+{
+    AddRecord(inFile, 1);
+    AddRecord(outside, 2);
+    CQuarnView view(&doc);
+    view.resize(740, 525);
+    view.show();
+    ASSERT_TRUE(WaitFor([&] { return view.viewport()->width() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return view.Layout().clientWidth > 0; }));
+    const CGridLayout& layout = view.Layout();
+    auto centre = [&](int k) {
+        const CCellRect cell = layout.Cell(k);
+        return QPoint(cell.left + 10, cell.top + 10);
+    };
+    // The text is plain: a name is never taken for markup.
+    EXPECT_TRUE(TipAt(view.viewport(), centre(0)).contains("/DATA/CHECK01.TIM + 16"));
+    EXPECT_EQ(TipAt(view.viewport(), centre(1)), QString());
+    EXPECT_EQ(TipAt(view.viewport(), centre(5)), QString());  // no image there
+}
+
+TEST_F(DiscTipTest, FileNameLineShowsTheDiscPlace)
+{
+    AddRecord(inFile, 1);
+    AddRecord(outside, 2);
+    CTimInfoView info(&doc);
+    info.resize(700, 300);
+    info.show();
+    Select(0);
+    ASSERT_TRUE(doc.m_currentImage.m_pResult);
+    EXPECT_TRUE(TipAt(&info, QPoint(20, 8)).contains("/DATA/CHECK01.TIM + 16"));
+    EXPECT_TRUE(TipAt(&info, QPoint(400, 8)).contains("/DATA/CHECK01.TIM + 16"));
+    // Only the file name line; the strip's texts stay as they are.
+    EXPECT_EQ(TipAt(&info, QPoint(20, 25)), QString());
+    EXPECT_EQ(CTimInfoView::ValueTexts(doc.m_currentImage, 1.0, 0)[0], disc);
+    Select(1);
+    EXPECT_EQ(TipAt(&info, QPoint(20, 8)), QString());
+}
+
+}  // namespace
+}  // namespace quarn::test
