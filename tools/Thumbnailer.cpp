@@ -1,10 +1,6 @@
 #include "tools/Thumbnailer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -115,50 +111,7 @@ std::vector<uint8_t> FitPixels(const std::vector<uint8_t>& rgb, uint32_t width, 
     return out;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
-                        char* tempPath, size_t tempPathSize)
-{
-    std::string temp = path + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (tempPath && tempPathSize > temp.size())
-        std::memcpy(tempPath, temp.c_str(), temp.size() + 1);
-    const auto forget = [&] {
-        if (tempPath && tempPathSize)
-            tempPath[0] = '\0';
-    };
-    size_t done = 0;
-    int err = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    if (!err && ::rename(temp.c_str(), path.c_str()) != 0)
-        err = errno;
-    if (err) {
-        ::unlink(temp.c_str());
-        forget();
-        error = path + ": " + std::strerror(err);
-        return false;
-    }
-    forget();
-    return true;
-}
-
-int RunThumbnailer(const std::vector<std::string>& args, std::string& error, char* tempPath, size_t tempPathSize)
+int RunThumbnailer(const std::vector<std::string>& args, std::string& error)
 {
     uint32_t size = 128;
     if (args.size() < 2 || args.size() > 3 || args[0].empty() || args[1].empty() ||
@@ -184,8 +137,12 @@ int RunThumbnailer(const std::vector<std::string>& args, std::string& error, cha
         error = args[0] + ": the PNG encoder failed";
         return kThumbnailFailed;
     }
-    if (!WriteFileReplacing(args[1], png, error, tempPath, tempPathSize))
+    const FileWriteResult written =
+        WriteFileByRename(args[1], [&png](CFile& file) { file.Write(png.data(), png.size()); });
+    if (!written) {
+        error = args[1] + ": " + (written.osError ? std::strerror(written.osError) : "the file could not be written");
         return kThumbnailFailed;
+    }
     return kThumbnailOk;
 }
 

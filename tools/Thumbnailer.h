@@ -29,14 +29,9 @@ bool FindFirstImage(const std::string& path, uint64_t scanLimit, CTimImage& out)
 std::vector<uint8_t> FitPixels(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, uint32_t size,
                                uint32_t& outWidth, uint32_t& outHeight);
 
-// Writes bytes to path through a new file beside it that is renamed over it,
-// so that nothing half-written is ever found under the name. tempPath, when
-// given, holds the temporary name while it exists (for a signal handler).
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
-                        char* tempPath = nullptr, size_t tempPathSize = 0);
-
 // The whole tool over its arguments (without the program name).
-int RunThumbnailer(const std::vector<std::string>& args, std::string& error, char* tempPath = nullptr,
-                   size_t tempPathSize = 0);
+// The PNG is written beside OUTPUT and renamed over it, so nothing
+// half-written is ever found under the name.
+int RunThumbnailer(const std::vector<std::string>& args, std::string& error);
 
 }  // namespace quarn

@@ -12,12 +12,8 @@
 
 namespace {
 
-char g_tempPath[4096];
-
 extern "C" void OnTimeout(int)
 {
-    if (g_tempPath[0])
-        unlink(g_tempPath);
     _exit(quarn::kThumbnailFailed);
 }
 
@@ -44,7 +40,7 @@ int main(int argc, char** argv)
     LimitResources();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const int status = quarn::RunThumbnailer(args, error, g_tempPath, sizeof g_tempPath);
+    const int status = quarn::RunThumbnailer(args, error);
     if (status != quarn::kThumbnailOk)
         std::fprintf(stderr, "quarn-thumbnail: %s\n", error.c_str());
     return status;

@@ -124,6 +124,7 @@ TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
         EXPECT_EQ(message, FormatText(LoadStringText(61233), path));
         EXPECT_NE(message.find(".bmp"), std::string::npos);
         EXPECT_NE(message.find(".tim"), std::string::npos);
+        EXPECT_NE(message.find(".png"), std::string::npos);
     }
     // A folder that cannot take the file: 61204 with the path.
     const std::string missing = dir.File("no/such/folder/x.bmp");
@@ -163,8 +164,9 @@ TEST_F(ExportTest, PngHoldsThePaneImageWithItsPaletteAndTransparency)
                 const QRgb q = shown.pixel(x, y);
                 ASSERT_EQ(p[3], qAlpha(q)) << x << "," << y;
                 transparent += p[3] == 0;
-                if (qAlpha(q))
+                if (qAlpha(q)) {
                     ASSERT_EQ(qRgb(p[0], p[1], p[2]), q | 0xFF000000u) << x << "," << y;
+                }
             }
         EXPECT_EQ(transparent > 0, mask);
     }
