@@ -3,7 +3,8 @@
 # then, unless a packager stages the files under DESTDIR, the desktop's
 # databases are brought up to date.
 #   Set before: QUARN_BINDIR, QUARN_DATADIR (as GNUInstallDirs gives them),
-#   QUARN_STAGE (a folder of the build for the generated files).
+#   QUARN_STAGE (a folder of the build for the generated files), QUARN_WITH_GUI
+#   (whether quarn itself is built, and so has a desktop entry).
 
 function(quarn_absolute out dir)
   if(IS_ABSOLUTE "${dir}")
@@ -60,6 +61,7 @@ quarn_string_value(quarn_try "${bindir}/quarn")
 quarn_exec_argument(thumb_exec "${bindir}/quarn-thumbnail")
 quarn_string_value(thumb_try "${bindir}/quarn-thumbnail")
 
+if(QUARN_WITH_GUI)
 file(WRITE "${QUARN_STAGE}/quarn.desktop"
 "[Desktop Entry]
 Type=Application
@@ -71,13 +73,14 @@ MimeType=image/x-tim;
 Terminal=false
 Categories=Graphics;Viewer;
 ")
+file(INSTALL "${QUARN_STAGE}/quarn.desktop" DESTINATION "${datadir}/applications")
+endif()
 file(WRITE "${QUARN_STAGE}/quarn.thumbnailer"
 "[Thumbnailer Entry]
 TryExec=${thumb_try}
 Exec=${thumb_exec} %i %o %s
 MimeType=image/x-tim;
 ")
-file(INSTALL "${QUARN_STAGE}/quarn.desktop" DESTINATION "${datadir}/applications")
 file(INSTALL "${QUARN_STAGE}/quarn.thumbnailer" DESTINATION "${datadir}/thumbnailers")
 
 if("$ENV{DESTDIR}" STREQUAL "")
