@@ -1,6 +1,7 @@
 #include "shell/DesktopFiles.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace quarn::desktop {
 namespace {
@@ -104,6 +105,44 @@ std::string XmlText(const std::string& text)
     return out;
 }
 
+bool IsUtf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= text.size())
+            return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const unsigned char d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = cp << 6 | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF.
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ProgramPathProblem(const std::string& path)
@@ -115,6 +154,8 @@ std::string ProgramPathProblem(const std::string& path)
     for (unsigned char c : path)
         if (c < 0x20 || c == 0x7F)
             return "the program path holds a control character";
+    if (!IsUtf8(path))
+        return "the program path is not UTF-8, which a desktop entry must be";
     return {};
 }
 

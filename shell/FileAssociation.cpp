@@ -1,5 +1,6 @@
 #include "shell/FileAssociation.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +47,11 @@ std::string HomeFolder(const char* variable, const char* fallback)
     if (value && value[0] == '/')
         return QDir::cleanPath(QString::fromLocal8Bit(value)).toStdString();
     const char* home = std::getenv("HOME");
-    return QDir::cleanPath(QString::fromLocal8Bit(home ? home : "") + QLatin1String(fallback)).toStdString();
+    if (!home || home[0] != '/') {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir ? user->pw_dir : "";
+    }
+    return QDir::cleanPath(QString::fromLocal8Bit(home) + QLatin1String(fallback)).toStdString();
 }
 
 std::string OwnExecutable()

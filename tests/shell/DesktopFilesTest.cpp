@@ -40,7 +40,8 @@ TEST(DesktopFiles, ExecQuotesEveryCharacterTheDesktopWouldTakeAsSyntax)
 TEST(DesktopFiles, RefusesProgramPathsNoEntryCanName)
 {
     for (const char* path : {"", "quarn", "bin/quarn", "/opt/100%/quarn", "/opt/%f/quarn", "/opt/a\nb/quarn",
-                             "/opt/a\tb/quarn", "/opt/a\x7f/quarn"}) {
+                             "/opt/a\tb/quarn", "/opt/a\x7f/quarn", "/opt/\xff/quarn", "/opt/\xe6\x97",
+                             "/opt/\xc0\xaf/quarn"}) {
         SCOPED_TRACE(path);
         EXPECT_NE(ProgramPathProblem(path), "");
     }
