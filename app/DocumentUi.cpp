@@ -6,12 +6,14 @@
 #include <QWidget>
 
 #include "app/MainFrame.h"
-#include "dialogs/EnvSheet.h"
 #include "dialogs/ColFileDialog.h"
+#include "dialogs/EnvSheet.h"
 #include "dialogs/FolderChooser.h"
 #include "dialogs/OptionDlg.h"
 #include "dialogs/ReadResultDlg.h"
 #include "res/Strings.h"
+#include "slideshow/SlideOptionDlg.h"
+#include "slideshow/SlideShowDlg.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
 #include "views/ExportCommands.h"
@@ -112,6 +114,21 @@ void CWindowDocumentUi::RepaintMainWindow()
 {
     if (m_parent)
         m_parent->window()->update();
+}
+
+void CWindowDocumentUi::RunSlideShow(const CSlideShowParams& params)
+{
+    CSlideShowDlg show(m_doc.m_results, params, m_parent);
+    show.Run();
+}
+
+bool CWindowDocumentUi::EditSlideSettings(CSlideValues& values)
+{
+    CSlideOptionDlg dialog(values, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
 }
 
 }  // namespace quarn

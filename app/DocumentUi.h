@@ -27,6 +27,8 @@ public:
     uint32_t WindowSave() const override;
     void SetWindowSave(uint32_t value) override;
     void RepaintMainWindow() override;
+    void RunSlideShow(const CSlideShowParams& params) override;
+    bool EditSlideSettings(CSlideValues& values) override;
 
 private:
     CQuarnDoc& m_doc;

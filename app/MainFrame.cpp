@@ -307,7 +307,11 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 
 bool CMainFrame::AcceptsDrop(const QMimeData* mime) const
 {
-    if (!m_doc->IsIdle() || !mime || !mime->hasUrls())
+    // Dropping stays switched on; whether a drop is taken is decided here at
+    // each event. A read in progress refuses it, and so does any modal
+    // dialog: the command behind the dialog may clear or fill the lists once
+    // it returns, under a read the drop would have started.
+    if (!m_doc->IsIdle() || QApplication::activeModalWidget() || !mime || !mime->hasUrls())
         return false;
     const QList<QUrl> urls = mime->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });

@@ -41,7 +41,7 @@ const std::string& RawDisc()
         FILE* out = std::fopen(tmp.c_str(), "wb");
         std::vector<uint8_t> sector(test::kRawSector);
         for (size_t n = 0; out && n < iso.size() / test::kIsoSector; ++n) {
-            test::RawSector(&iso[n * test::kIsoSector], n, test::RawMode::Mode2Form1, sector.data());
+            test::WrapSector(&iso[n * test::kIsoSector], n, test::RawMode::Mode2Form1, sector.data());
             std::fwrite(sector.data(), 1, sector.size(), out);
         }
         if (out)

@@ -1,5 +1,7 @@
 #include "dialogs/ColFileDialog.h"
 
+#include <cstring>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>

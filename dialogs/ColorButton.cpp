@@ -40,8 +40,11 @@ void CColorButton::paintEvent(QPaintEvent*)
     QRect swatch = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(1, 1, -1, -1);
     if (isDown())
         swatch.translate(1, 1);
-    // A disabled button still shows the colour it holds.
-    painter.fillRect(swatch, ColorFromSetting(m_crColor, palette()));
+    // A disabled button still shows the colour it holds, the system colour
+    // too, not the greyed one of its disabled palette.
+    QPalette colours = palette();
+    colours.setCurrentColorGroup(QPalette::Active);
+    painter.fillRect(swatch, ColorFromSetting(m_crColor, colours));
     m_rcFocus = swatch;
 
     if (!text.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "dialogs/BrowseOptionDlg.h"
 #include "res/Strings.h"
 #include "ui/FileFilter.h"
+#include "ui/RecentFolders.h"
 
 namespace quarn {
 namespace {
@@ -86,6 +87,7 @@ bool ChooseFolderWithOptions(QWidget* parent, std::string& folder, CFolderPanelV
     if (ok) {
         folder = QDir::cleanPath(dialog->selectedFiles().first()).toStdString();
         values = panel->Values();
+        NoteFolderUsed(folder);
     }
     delete dialog;
     return ok;
@@ -100,6 +102,7 @@ QFileDialog* CreateOpenFileDialog(QWidget* parent)
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowTitle(QString::fromStdString(CommandToolTip(57601)));
     dialog->setNameFilters(NameFiltersFromTable(LoadStringText(61229)));
+    dialog->setDirectory(QString::fromStdString(DialogStartFolder()));
     return dialog;
 }
 
@@ -107,8 +110,10 @@ bool ChooseOpenFilePath(QWidget* parent, std::string& path)
 {
     QFileDialog* dialog = CreateOpenFileDialog(parent);
     const bool ok = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-    if (ok)
+    if (ok) {
         path = dialog->selectedFiles().first().toStdString();
+        NoteFileUsed(path);
+    }
     delete dialog;
     return ok;
 }

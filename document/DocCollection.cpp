@@ -55,14 +55,12 @@ void FitThumbnails(CReadResultList& list, int box)
 
 bool CQuarnDoc::OpenCollection(const std::string& path)
 {
+    CBusy busy(m_ui);
     CReadResultList loaded;
-    {
-        CBusy busy(m_ui);
-        if (!loaded.LoadCollection(path))
-            return false;
-        if (Get32(loaded.m_header + kThumbSizeOffset) != m_set.picSize)
-            FitThumbnails(loaded, m_nThumbWidth);
-    }
+    if (!loaded.LoadCollection(path))
+        return false;
+    if (Get32(loaded.m_header + kThumbSizeOffset) != m_set.picSize)
+        FitThumbnails(loaded, m_nThumbWidth);
     ClearContents();
     UpdateAllViews(HINT_CLEAR);
     m_results.Swap(loaded);

@@ -14,51 +14,48 @@ namespace {
 constexpr unsigned kStrCreateFailed = 61204;  // creating the file failed + path
 constexpr size_t kMaxFileName = 255;          // NAME_MAX
 
-std::string WriteFailure(bool created, int32_t cause, const std::string& path)
+std::string WriteFailure(const CWriteStatus& status, const std::string& path)
 {
-    if (!created)
+    if (!status.created)
         return FormatText(LoadStringText(kStrCreateFailed), path);
-    return GetReadErrorText(cause) + "\n" + path;
+    return GetReadErrorText(status.cause) + "\n" + path;
 }
 
 }  // namespace
 
-bool CQuarnDoc::WriteBitmap(const std::string& path)
+bool CQuarnDoc::WriteBitmap(const std::string& path, WriteMode mode)
 {
     const CTimImage& image = m_currentImage;
-    bool created = false;
-    int32_t cause = 0;
+    CWriteStatus status;
     // Without a display bitmap there is nothing to write; no file is made.
     if (image.m_pBitmap && image.m_nBitmapSize > 0 &&
-        WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, &cause, &created))
+        WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, mode, &status))
         return true;
-    m_strLastError = WriteFailure(created, cause, path);
+    m_strLastError = WriteFailure(status, path);
     return false;
 }
 
-bool CQuarnDoc::WriteTim(const std::string& path)
+bool CQuarnDoc::WriteTim(const std::string& path, WriteMode mode)
 {
     const CTimImage& image = m_currentImage;
-    bool created = false;
-    int32_t cause = 0;
+    CWriteStatus status;
     // Only a record read in full holds the pixel data a TIM file needs.
-    if (image.m_pPixel && image.m_nPixelSize > 0 && WriteTimFile(path, image, &cause, &created))
+    if (image.m_pPixel && image.m_nPixelSize > 0 && WriteTimFile(path, image, mode, &status))
         return true;
-    m_strLastError = WriteFailure(created, cause, path);
+    m_strLastError = WriteFailure(status, path);
     return false;
 }
 
-bool CQuarnDoc::WritePng(const std::string& path)
+bool CQuarnDoc::WritePng(const std::string& path, WriteMode mode)
 {
     const CTimImage& image = m_currentImage;
-    bool created = false;
-    int32_t cause = 0;
+    CWriteStatus status;
     // The mask is made for the palette shown; 24-bit images have none.
     const bool transparent = m_set.mask != 0 && image.m_nDepth != 24 && image.m_pMask &&
                              image.m_nMaskSize == image.m_nBitmapSize;
-    if (image.m_pBitmap && image.m_nBitmapSize > 0 && WritePngFile(path, image, transparent, &cause, &created))
+    if (image.m_pBitmap && image.m_nBitmapSize > 0 && WritePngFile(path, image, transparent, mode, &status))
         return true;
-    m_strLastError = WriteFailure(created, cause, path);
+    m_strLastError = WriteFailure(status, path);
     return false;
 }
 

@@ -21,13 +21,11 @@ bool IsGuiCommand(unsigned id)
     case cmd::FileSave:
     case cmd::EditCopy:
     case cmd::Wallpaper:
-    case cmd::SlideShow:
     case cmd::Options:
     case cmd::Environment:
     case cmd::BackColour:
     case cmd::ReadResults:
     case cmd::CountImages:
-    case cmd::SlideSettings:
         return true;
     default:
         return false;
@@ -445,6 +443,12 @@ bool CQuarnDoc::OnCommand(unsigned id)
     }
     case cmd::HelpTopics:
         OnHelp();
+        return true;
+    case cmd::SlideShow:
+        OnSlideShow();
+        return true;
+    case cmd::SlideSettings:
+        OnSlideSettings();
         return true;
     default:
         if (id >= cmd::Zoom25 && id <= cmd::Zoom400) {

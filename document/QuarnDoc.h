@@ -10,8 +10,10 @@
 #include "res/CommandIds.h"
 #include "document/DocView.h"
 #include "document/Settings.h"
+#include "document/SlideValues.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
+#include "image/Writers.h"
 #include "platform/Event.h"
 #include "reader/ReadProgress.h"
 #include "reader/ScanEngine.h"
@@ -54,6 +56,12 @@ public:
     virtual void SetWindowSave(uint32_t /*value*/) {}
     // Repaints the main window without erasing it (the panes read their colours as they paint).
     virtual void RepaintMainWindow() {}
+    // Runs the full-screen slide show over the document's image sequence
+    // modally; returns when it ends.
+    virtual void RunSlideShow(const CSlideShowParams& /*params*/) {}
+    // The slide show settings dialog on a copy of the values; true on OK,
+    // with the values as the user left them.
+    virtual bool EditSlideSettings(CSlideValues& /*values*/) { return false; }
 };
 
 // What the options dialog hands back.
@@ -97,6 +105,8 @@ public:
     void OnFileOpen();
     void OnOpenFolder();
     void OnHelp();
+    void OnSlideShow();
+    void OnSlideSettings();
     // The folder last chosen with Open Folder (from the Folder item list), or "".
     std::string FolderPath() const;
     // Where the help file is looked for: beside the program (string 61225), or
@@ -120,11 +130,12 @@ public:
     const std::string& CollectionFolder() const { return m_strCollectionFolder; }
 
     // Export of the current image. False with m_strLastError set on failure.
-    bool WriteBitmap(const std::string& path);
-    bool WriteTim(const std::string& path);
+    // A new file unless the user chose to replace the one at path.
+    bool WriteBitmap(const std::string& path, WriteMode mode = WriteMode::CreateNew);
+    bool WriteTim(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The display bitmap as shown (its palette), the mask's pixels transparent
     // while transparency is on.
-    bool WritePng(const std::string& path);
+    bool WritePng(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The name the save dialog offers: the source's display name without its
     // extension, "_<number>", and "_<palette>" when the image has several CLUT rows.
     std::string DefaultSaveName() const;

@@ -7,6 +7,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/TimImage.h"
+#include "image/Writers.h"
 #include "platform/File.h"
 
 namespace quarn {
@@ -110,35 +111,22 @@ bool DisplayBitmapPixels(const CTimImage& image, bool withMask, uint32_t& width,
     return true;
 }
 
-bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, int32_t* cause, bool* created)
+bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, WriteMode mode,
+                  CWriteStatus* status)
 {
+    CWriteStatus local;
+    CWriteStatus& s = status ? *status : local;
+    s = CWriteStatus{};
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> png;
-    if (cause)
-        *cause = 0;
-    if (created)
-        *created = false;
     if (!DisplayBitmapPixels(image, transparent, width, height, pixels) ||
         !EncodePng(width, height, transparent, pixels, png)) {
-        if (cause)
-            *cause = CFileException::generic;
+        // Nothing fit to write; no file is made.
+        s.cause = CFileException::generic;
         return false;
     }
-    CFile file;
-    if (!file.Open(path, CFile::Mode::CreateWrite, cause))
-        return false;
-    if (created)
-        *created = true;
-    try {
-        file.Write(png.data(), png.size());
-        file.Close();
-    } catch (const CFileException& e) {
-        if (cause)
-            *cause = e.Cause();
-        return false;
-    }
-    return true;
+    return WriteFileParts(path, mode, png.data(), png.size(), nullptr, 0, &s);
 }
 
 }  // namespace quarn

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "image/Writers.h"
+
 namespace quarn {
 
 class CTimImage;
@@ -22,10 +24,10 @@ bool DisplayBitmapPixels(const CTimImage& image, bool withMask, uint32_t& width,
                          std::vector<uint8_t>& pixels);
 
 // Writes the display bitmap (the palette it was made with) as a PNG file,
-// RGBA with the mask's pixels transparent when transparent is set. The stream
-// is encoded before the file is made, so an encoder failure leaves no file.
-// cause and created as the other file writers give them.
-bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, int32_t* cause = nullptr,
-                  bool* created = nullptr);
+// RGBA with the mask's pixels transparent when transparent is set, made as
+// the other writers make theirs. The stream is encoded before the file is
+// made, so an encoder failure leaves no file.
+bool WritePngFile(const std::string& path, const CTimImage& image, bool transparent, WriteMode mode,
+                  CWriteStatus* status = nullptr);
 
 }  // namespace quarn

@@ -1,5 +1,8 @@
 #include "image/Writers.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "image/ByteOrder.h"
@@ -19,37 +22,66 @@ uint32_t TimWidthUnits(int depth, uint32_t width)
     }
 }
 
-bool WriteParts(const std::string& path, const uint8_t* a, size_t an, const uint8_t* b, size_t bn,
-                int32_t* cause, bool* created)
+bool WriteNew(const std::string& path, const uint8_t* a, size_t an, const uint8_t* b, size_t bn,
+              CWriteStatus& status)
 {
-    if (cause)
-        *cause = 0;
     CFile file;
-    int32_t openCause = 0;
-    if (!file.Open(path, CFile::Mode::CreateWrite, &openCause)) {
-        if (created)
-            *created = false;
-        if (cause)
-            *cause = openCause;
+    if (!file.Open(path, CFile::Mode::CreateNew, &status.cause, &status.osError)) {
+        status.exists = status.osError == EEXIST;
         return false;
     }
-    if (created)
-        *created = true;
+    status.created = true;
     try {
         if (an)
             file.Write(a, an);
         if (bn)
             file.Write(b, bn);
     } catch (const CFileException& e) {
-        if (cause)
-            *cause = e.Cause();
-        return false;  // what was written stays
+        status.cause = e.Cause();
+        status.osError = e.OsError();
+        file.Close();
+        return false;  // what was written stays, and is reported as a failure
     }
-    file.Close();
-    return true;
+    // A failed close can be the first news that the data never reached the disk.
+    return file.Close(&status.cause, &status.osError);
 }
 
 }  // namespace
+
+bool WriteFileParts(const std::string& path, WriteMode mode, const uint8_t* a, size_t an, const uint8_t* b,
+                    size_t bn, CWriteStatus* status)
+{
+    CWriteStatus local;
+    CWriteStatus& s = status ? *status : local;
+    s = CWriteStatus{};
+    if (mode == WriteMode::CreateNew)
+        return WriteNew(path, a, an, b, bn, s);
+
+    // Nothing there yet: a new file needs no temporary one. A name taken
+    // meanwhile falls through to the replacement.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        if (WriteNew(path, a, an, b, bn, s))
+            return true;
+        if (!s.exists)
+            return false;
+        s = CWriteStatus{};
+    }
+    const FileWriteResult r = WriteFileByRename(path, [&](CFile& file) {
+        s.created = true;
+        if (an)
+            file.Write(a, an);
+        if (bn)
+            file.Write(b, bn);
+    });
+    s.cause = r.cause;
+    s.osError = r.osError;
+    if (r.Ok())
+        return true;
+    // The temporary file is gone again; the target was never touched.
+    s.created = false;
+    return false;
+}
 
 std::vector<uint8_t> BuildTimFile(const CTimImage& image)
 {
@@ -78,10 +110,10 @@ std::vector<uint8_t> BuildTimFile(const CTimImage& image)
     return out;
 }
 
-bool WriteTimFile(const std::string& path, const CTimImage& image, int32_t* cause, bool* created)
+bool WriteTimFile(const std::string& path, const CTimImage& image, WriteMode mode, CWriteStatus* status)
 {
     const std::vector<uint8_t> bytes = BuildTimFile(image);
-    return WriteParts(path, bytes.data(), bytes.size(), nullptr, 0, cause, created);
+    return WriteFileParts(path, mode, bytes.data(), bytes.size(), nullptr, 0, status);
 }
 
 std::vector<uint8_t> BuildBitmapFileHeader(uint32_t dibSize, int bits)
@@ -94,11 +126,12 @@ std::vector<uint8_t> BuildBitmapFileHeader(uint32_t dibSize, int bits)
     return h;
 }
 
-bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSize, int32_t* cause, bool* created)
+bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSize, WriteMode mode,
+                     CWriteStatus* status)
 {
     const int bits = dib && dibSize >= kDibHeaderSize ? Get16(dib + 14) : 24;
     const std::vector<uint8_t> header = BuildBitmapFileHeader(dibSize, bits > 0 && bits <= 8 ? bits : 24);
-    return WriteParts(path, header.data(), header.size(), dib, dib ? dibSize : 0, cause, created);
+    return WriteFileParts(path, mode, header.data(), header.size(), dib, dib ? dibSize : 0, status);
 }
 
 size_t Utf8Prefix(const std::string& text, size_t max)

@@ -1,4 +1,5 @@
-// The two export layouts: a standalone TIM file and a Windows bitmap file.
+// The two export layouts: a standalone TIM file and a Windows bitmap file, and
+// the one way every writer makes its file.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +11,43 @@ namespace quarn {
 
 class CTimImage;
 
+// How a writer makes its file. Neither way ever opens the target through a
+// symbolic link or writes into a file that already exists.
+enum class WriteMode {
+    // A new file (O_EXCL | O_NOFOLLOW); a name that is taken fails with exists set.
+    CreateNew,
+    // Where the user chose to replace what is there: the content goes to a
+    // temporary file beside the target, which is renamed over it once it is
+    // complete, so a failure leaves the old file as it was. A target that is a
+    // symbolic link or no regular file is refused. A missing target is
+    // simply created new.
+    Replace,
+};
+
+// What a failed write reports.
+struct CWriteStatus {
+    bool created = false;  // a file was made (a partial one may stay in CreateNew mode)
+    bool exists = false;   // CreateNew: the name was taken
+    int32_t cause = 0;     // the file exception's cause code; 0 on success
+    int osError = 0;       // errno of the step that failed
+};
+
+// Writes the parts one after another as one file; true only when every byte
+// was written and the file closed without error.
+bool WriteFileParts(const std::string& path, WriteMode mode, const uint8_t* a, size_t an, const uint8_t* b,
+                    size_t bn, CWriteStatus* status = nullptr);
+
 // TIM file bytes for a record that holds its source data (x and y written as 0).
 std::vector<uint8_t> BuildTimFile(const CTimImage& image);
 // Writes the record as a TIM file; false when the file cannot be created or a
-// write fails. cause receives the file exception's cause code (0 when it could not be created).
-bool WriteTimFile(const std::string& path, const CTimImage& image, int32_t* cause = nullptr,
-                  bool* created = nullptr);
+// write fails.
+bool WriteTimFile(const std::string& path, const CTimImage& image, WriteMode mode, CWriteStatus* status = nullptr);
 
 // Bitmap file header (14 bytes) for a packed bitmap of the given size and bits.
 std::vector<uint8_t> BuildBitmapFileHeader(uint32_t dibSize, int bits);
 // Writes "BM" header + the packed bitmap byte for byte.
-bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSize, int32_t* cause = nullptr,
-                     bool* created = nullptr);
+bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSize, WriteMode mode,
+                     CWriteStatus* status = nullptr);
 
 // Length of the longest prefix of text, at most max bytes, that ends on a
 // UTF-8 character boundary.

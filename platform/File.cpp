@@ -311,6 +311,10 @@ FileWriteResult WriteFileByRename(const std::string& path, const std::function<v
             return FileWriteResult{CFileException::accessDenied, EISDIR};
         if (!S_ISREG(st.st_mode))
             return FileWriteResult{CFileException::accessDenied, EINVAL};
+        // A file the user may not write stays protected, although the
+        // folder would let the rename replace it.
+        if (::access(path.c_str(), W_OK) != 0)
+            return Failure(errno);
         exists = true;
     } else if (errno != ENOENT) {
         return Failure(errno);

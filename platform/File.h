@@ -111,8 +111,9 @@ struct FileWriteResult {
 // exception propagates after the clean-up.
 //
 // The target is refused (accessDenied, osError ELOOP) when it is a symbolic
-// link, and (accessDenied, EISDIR or EINVAL) when it exists and is not a
-// regular file. Because the new content arrives by rename, a program that
+// link, (accessDenied, EISDIR or EINVAL) when it exists and is not a regular
+// file, and with the cause of access() when the user may not write to it.
+// Because the new content arrives by rename, a program that
 // still has the old file open keeps reading the old content.
 FileWriteResult WriteFileByRename(const std::string& path, const std::function<void(CFile&)>& write);
 

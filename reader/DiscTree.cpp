@@ -7,14 +7,13 @@
 #include <exception>
 #include <list>
 #include <mutex>
+#include <set>
 
 namespace quarn {
 namespace {
 
 constexpr uint32_t kSector = IDiscSectors::kUserBytes;
-constexpr uint32_t kRawSector = 2352;
 constexpr uint64_t kPrimarySector = 16;
-constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
 // Directory record fields (ECMA-119 9.1); multi-byte numbers are read from
 // their little-endian half.
@@ -76,8 +75,9 @@ bool CDiscTree::Read(IDiscSectors& disc)
         return false;
     m_dirs.push_back(Dir{0, std::string()});
     uint64_t budget = kMaxDirectoryBytes;
-    std::vector<uint32_t> seen;
-    if (!ReadDirectory(disc, 0, Le32(root + 2) + root[1], Le32(root + 10), 0, budget, seen)) {
+    std::set<uint32_t> seen;
+    const uint64_t first = uint64_t(Le32(root + 2)) + root[1];
+    if (first > UINT32_MAX || !ReadDirectory(disc, 0, static_cast<uint32_t>(first), Le32(root + 10), 0, budget, seen)) {
         Clear();
         return false;
     }
@@ -86,18 +86,19 @@ bool CDiscTree::Read(IDiscSectors& disc)
 }
 
 bool CDiscTree::ReadDirectory(IDiscSectors& disc, uint32_t dirIndex, uint32_t sector, uint32_t length, int depth,
-                              uint64_t& budget, std::vector<uint32_t>& seen)
+                              uint64_t& budget, std::set<uint32_t>& seen)
 {
-    if (depth > kMaxDepth || length == 0 || length > budget)
-        return false;
+    // The budget counts whole sectors read, so that a forged tree of many
+    // tiny directories costs what it reads.
     const uint64_t count = SectorsFor(length);
+    if (depth > kMaxDepth || length == 0 || count * kSector > budget)
+        return false;
     if (uint64_t(sector) + count > disc.SectorCount())
         return false;
     // Each directory once: a second way into one is a loop or a forged tree.
-    if (std::find(seen.begin(), seen.end(), sector) != seen.end())
+    if (!seen.insert(sector).second)
         return false;
-    seen.push_back(sector);
-    budget -= length;
+    budget -= count * kSector;
 
     uint8_t buf[kSector];
     std::string lastName;
@@ -205,27 +206,19 @@ std::optional<CDiscPlace> CDiscTree::PlaceOf(uint64_t sector, uint32_t byte) con
 
 bool CDiscImage::Open(const std::string& path)
 {
-    m_file.Close();
     m_layout = Layout::None;
-    m_sectors = 0;
     m_tree.Clear();
     m_hasTree = false;
-    if (!m_file.Open(path, CFile::Mode::Read))
+    if (!m_source.Open(path))
         return false;
     try {
-        const uint64_t length = m_file.GetLength();
-        uint8_t head[16];
-        if (length > 0 && length % kRawSector == 0 && m_file.ReadExact(head, sizeof head) &&
-            std::memcmp(head, kSync, sizeof kSync) == 0 && (head[15] == 1 || head[15] == 2)) {
+        if (m_source.Layout() == ByteLayout::raw2352) {
             m_layout = Layout::Raw;
-            m_sectors = length / kRawSector;
-        } else if (length >= (kPrimarySector + 1) * kSector) {
-            uint8_t id[6];
-            m_file.Seek(kPrimarySector * kSector);
-            if (m_file.ReadExact(id, sizeof id) && id[0] == 1 && std::memcmp(id + 1, "CD001", 5) == 0) {
+        } else {
+            // A plain file is an ISO image when sector 16 opens a volume descriptor.
+            uint8_t id[kSector];
+            if (m_source.ReadUserSector(kPrimarySector, id) && id[0] == 1 && std::memcmp(id + 1, "CD001", 5) == 0)
                 m_layout = Layout::Plain;
-                m_sectors = length / kSector;
-            }
         }
         if (m_layout != Layout::None)
             m_hasTree = m_tree.Read(*this);
@@ -234,61 +227,8 @@ bool CDiscImage::Open(const std::string& path)
         m_hasTree = false;
     }
     if (!m_hasTree)
-        m_file.Close();
+        m_source.Close();
     return m_hasTree;
-}
-
-uint32_t CDiscImage::RawDataStart(const uint8_t* header) const
-{
-    if (std::memcmp(header, kSync, sizeof kSync) != 0)
-        return 0;
-    if (header[15] == 1)
-        return 16;
-    // Mode 2: form 1 carries 2048 user bytes after the sub-header, form 2 does not.
-    if (header[15] == 2 && !(header[18] & 0x20))
-        return 24;
-    return 0;
-}
-
-bool CDiscImage::ReadUserSector(uint64_t n, uint8_t* out)
-{
-    if (n >= m_sectors)
-        return false;
-    if (m_layout == Layout::Plain) {
-        m_file.Seek(n * kSector);
-        return m_file.ReadExact(out, kSector);
-    }
-    uint8_t raw[kRawSector];
-    m_file.Seek(n * kRawSector);
-    if (!m_file.ReadExact(raw, sizeof raw))
-        return false;
-    const uint32_t start = RawDataStart(raw);
-    if (start == 0)
-        return false;
-    std::memcpy(out, raw + start, kSector);
-    return true;
-}
-
-bool CDiscImage::UserPosition(uint64_t fileOffset, uint64_t& sector, uint32_t& byte)
-{
-    if (m_layout == Layout::Plain) {
-        sector = fileOffset / kSector;
-        byte = static_cast<uint32_t>(fileOffset % kSector);
-        return sector < m_sectors;
-    }
-    sector = fileOffset / kRawSector;
-    const uint32_t in = static_cast<uint32_t>(fileOffset % kRawSector);
-    if (sector >= m_sectors)
-        return false;
-    uint8_t header[24];
-    m_file.Seek(sector * kRawSector);
-    if (!m_file.ReadExact(header, sizeof header))
-        return false;
-    const uint32_t start = RawDataStart(header);
-    if (start == 0 || in < start || in >= start + kSector)
-        return false;
-    byte = in - start;
-    return true;
 }
 
 std::optional<CDiscPlace> CDiscImage::PlaceOf(uint64_t fileOffset)
@@ -298,7 +238,7 @@ std::optional<CDiscPlace> CDiscImage::PlaceOf(uint64_t fileOffset)
     uint64_t sector = 0;
     uint32_t byte = 0;
     try {
-        if (!UserPosition(fileOffset, sector, byte))
+        if (!m_source.DiscAddressOf(fileOffset, sector, byte))
             return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/File.h"
+#include "reader/ByteSource.h"
 
 namespace quarn {
 
@@ -33,7 +34,7 @@ class CDiscTree {
 public:
     // Directories below the root that are read at most; deeper ones make the tree damaged.
     static constexpr int kMaxDepth = 16;
-    // Directory bytes read at most over the whole tree; real discs use a few hundred KiB.
+    // Directory sectors read at most over the whole tree, in bytes; real discs use a few hundred KiB.
     static constexpr uint64_t kMaxDirectoryBytes = 16u << 20;
 
     struct File {
@@ -69,7 +70,7 @@ private:
         std::string name;
     };
     bool ReadDirectory(IDiscSectors& disc, uint32_t dirIndex, uint32_t sector, uint32_t length, int depth,
-                       uint64_t& budget, std::vector<uint32_t>& seen);
+                       uint64_t& budget, std::set<uint32_t>& seen);
     void Index();
 
     std::vector<Dir> m_dirs;
@@ -81,7 +82,8 @@ private:
 };
 
 // A disc image file: a plain ISO image (2048-byte sectors) or a raw CD image
-// (2352-byte sectors), opened for its tree.
+// (2352-byte sectors), opened for its tree and read through the same byte
+// source as the scan.
 class CDiscImage : public IDiscSectors {
 public:
     enum class Layout { None, Plain, Raw };
@@ -97,18 +99,12 @@ public:
     // outside a sector's user bytes, after a read error, or without a tree.
     std::optional<CDiscPlace> PlaceOf(uint64_t fileOffset);
 
-    uint64_t SectorCount() const override { return m_sectors; }
-    bool ReadUserSector(uint64_t n, uint8_t* out) override;
+    uint64_t SectorCount() const override { return m_source.SectorCount(); }
+    bool ReadUserSector(uint64_t n, uint8_t* out) override { return m_source.ReadUserSector(n, out); }
 
 private:
-    // Sector and user byte of a file offset; false outside user bytes.
-    bool UserPosition(uint64_t fileOffset, uint64_t& sector, uint32_t& byte);
-    // Where the user bytes of raw sector n start in it: 16 or 24, or 0 for none.
-    uint32_t RawDataStart(const uint8_t* header) const;
-
-    CFile m_file;
+    CByteSource m_source;
     Layout m_layout = Layout::None;
-    uint64_t m_sectors = 0;
     CDiscTree m_tree;
     bool m_hasTree = false;
 };

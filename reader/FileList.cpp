@@ -1,6 +1,7 @@
 #include "reader/FileList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
@@ -36,24 +37,41 @@ using FolderId = std::pair<dev_t, ino_t>;
 
 class CEnumerator {
 public:
-    CEnumerator(const CFolderOptions& options, std::vector<std::string>& files) : m_options(options), m_files(files) {}
+    CEnumerator(const CFolderOptions& options, std::vector<std::string>& files, std::vector<CFolderFailure>* failures)
+        : m_options(options), m_files(files), m_failures(failures)
+    {
+    }
 
     void Add(const std::string& folder)
     {
         // A folder entered once is never entered again, so a symbolic link
         // back up the tree (or two links to one folder) cannot loop.
         struct stat st {};
-        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (::stat(folder.c_str(), &st) != 0) {
+            Failed(folder, errno);
+            return;
+        }
+        if (!S_ISDIR(st.st_mode))
             return;
         if (!m_visited.insert({st.st_dev, st.st_ino}).second)
             return;
 
         DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
+        if (!dir) {
+            Failed(folder, errno);
             return;
+        }
         const size_t start = m_files.size();
         std::vector<std::string> subFolders;
-        while (const dirent* entry = ::readdir(dir)) {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) {
+                // The names read so far are kept; the rest are missing.
+                if (errno != 0)
+                    Failed(folder, errno);
+                break;
+            }
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
@@ -78,6 +96,12 @@ public:
     }
 
 private:
+    void Failed(const std::string& folder, int err)
+    {
+        if (m_failures)
+            m_failures->push_back({folder, err});
+    }
+
     static bool IsFolder(const std::string& full, unsigned char type)
     {
         if (type == DT_DIR)
@@ -92,17 +116,19 @@ private:
 
     const CFolderOptions& m_options;
     std::vector<std::string>& m_files;
+    std::vector<CFolderFailure>* m_failures;
     std::set<FolderId> m_visited;
 };
 
 }  // namespace
 
-void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files)
+void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files,
+                     std::vector<CFolderFailure>* failures)
 {
     std::string start = folder;
     while (start.size() > 1 && start.back() == '/')
         start.pop_back();
-    CEnumerator(options, files).Add(start);
+    CEnumerator(options, files, failures).Add(start);
 }
 
 std::vector<std::string> SplitCommandLine(const std::string& text)

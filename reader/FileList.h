@@ -13,10 +13,18 @@ struct CFolderOptions {
     bool mov = false;  // with ext: skip ".mov"
 };
 
+// A folder that could not be listed, with the errno of the failing call.
+struct CFolderFailure {
+    std::string path;
+    int osError = 0;
+};
+
 // Appends the folder's files sorted bytewise, then (with subFolder) each sub
 // folder's depth first, also sorted. A folder that cannot be listed adds
-// nothing. A folder reached again through a symbolic link is not entered twice.
-void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files);
+// nothing, and is appended to failures when that is given. A folder reached
+// again through a symbolic link is not entered twice.
+void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files,
+                     std::vector<CFolderFailure>* failures = nullptr);
 
 // Splits command-line text at single blanks; no quoting; empty pieces dropped.
 std::vector<std::string> SplitCommandLine(const std::string& text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 #include "image/TimImage.h"
@@ -121,6 +122,30 @@ bool AnyFileInside(const std::vector<std::string>& files, const std::string& fol
     return false;
 }
 
+using FileId = std::pair<dev_t, ino_t>;
+
+std::set<FileId> FileIds(const std::vector<std::string>& files)
+{
+    std::set<FileId> ids;
+    for (const std::string& f : files) {
+        struct stat st {};
+        if (::stat(f.c_str(), &st) == 0)
+            ids.insert({st.st_dev, st.st_ino});
+    }
+    return ids;
+}
+
+// Each read writes its dump files again under the same numbers, so an earlier
+// one is replaced (by rename, never through a link); but a name that is
+// another link to one of this read's files is left alone.
+void WriteDumpFile(const std::string& path, const CTimImage& image, const std::set<FileId>& inputs)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && inputs.count({st.st_dev, st.st_ino}))
+        return;
+    WriteTimFile(path, image, WriteMode::Replace);
+}
+
 }  // namespace
 
 int ClampReadMB(int readMB)
@@ -140,6 +165,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
     CTimImage work;
     bool aborted = false;
     const bool dump = !options.dumpFolder.empty() && !AnyFileInside(files, options.dumpFolder);
+    const std::set<FileId> inputs = dump ? FileIds(files) : std::set<FileId>();
 
     m_progress.fileCount.store(static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX)));
 
@@ -149,27 +175,20 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
         result->m_strPath = files[i];
         result->m_strDisplayName = DisplayNameOf(files[i]);
 
-        // Both handles are opened before the result is shown, so that the
-        // window never sees its error code change.
-        CFile scan, parse;
+        // The source is open, and its length known, before the result is
+        // shown, so that the window sees no error code appear for a file
+        // that could not be opened.
+        CByteSource source;
         int32_t cause = 0;
-        if (!scan.Open(files[i], CFile::Mode::Read, &cause) || !parse.Open(files[i], CFile::Mode::Read, &cause)) {
-            scan.Close();
+        if (!source.Open(files[i], options.sectors, &cause)) {
             result->m_nErrorCode = cause;
             m_list.AddResult(std::move(owned));
             continue;
         }
         m_list.AddResult(std::move(owned));
+        sink.FileOpened(*result, source.Layout());
 
-        uint64_t length = 0;
-        try {
-            length = scan.GetLength();
-        } catch (const CFileException& e) {
-            sink.ReadFailed(*result, e.Cause());
-            scan.Close();
-            parse.Close();
-            continue;
-        }
+        const uint64_t length = source.Length();
         m_progress.SetName(result->m_strDisplayName);
         m_progress.length.store(length);
         m_progress.position.store(0);
@@ -178,21 +197,34 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
 
         int32_t number = 1;
         try {
-            if (length > bufferSize && !aheadBuffer)
+            const bool ahead = length > bufferSize;
+            if (ahead && !aheadBuffer)
                 aheadBuffer.reset(new uint8_t[bufferSize]);
-            CChunkReader chunks(scan, bufferSize, kOverlap, buffer.get(),
-                                length > bufferSize ? aheadBuffer.get() : nullptr);
+            CChunkReader chunks(source, bufferSize, kOverlap, buffer.get(), ahead ? aheadBuffer.get() : nullptr,
+                                &m_abort);
             for (;;) {
                 if (m_abort.IsSet()) {
                     aborted = true;
                     break;
                 }
                 const CChunkReader::Chunk chunk = chunks.Next();
+                if (chunk.aborted) {
+                    aborted = true;
+                    break;
+                }
                 if (chunk.size <= kOverlap)
                     break;
-                const uint64_t chunkStart = chunk.start;
+                // Candidates come in increasing order, so the segment that
+                // holds one is found by walking on from the last.
+                size_t segment = 0;
+                auto fileOffsetOf = [&](size_t j) {
+                    while (segment + 1 < chunk.segmentCount && chunk.segments[segment + 1].at <= j)
+                        ++segment;
+                    const CChunkReader::Segment& s = chunk.segments[segment];
+                    return s.fileOffset + (j - s.at);
+                };
                 auto onCandidate = [&](size_t j) {
-                    const uint64_t offset = chunkStart + j;
+                    const uint64_t offset = fileOffsetOf(j);
                     m_progress.position.store(offset, std::memory_order_relaxed);
                     if (TestTimHeader(chunk.data + j) == 0)
                         return true;
@@ -200,19 +232,42 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                         aborted = true;
                         return false;
                     }
-                    parse.Seek(offset);
-                    if (!work.ReadFrom(parse)) {
-                        work.Clear();
+                    // Tested in memory while the whole candidate lies in the
+                    // chunk; only one that runs on past it is read from the file.
+                    CTimLayout layout;
+                    const TimLayoutResult shape = ParseTimLayout(chunk.data + j, chunk.size - j, layout);
+                    if (shape == TimLayoutResult::notImage)
                         return true;
+                    if (shape == TimLayoutResult::image) {
+                        if (dump) {
+                            CMemoryInput input(chunk.data + j, layout.size);
+                            if (!work.ReadFrom(input)) {
+                                work.Clear();
+                                return true;
+                            }
+                            work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
+                        } else {
+                            work.MakeThumbnailFrom(chunk.data + j, layout, options.thumbWidth, options.thumbHeight);
+                        }
+                    } else {
+                        // A file holds at least as many bytes as its data from
+                        // here: an image longer than the rest cannot be whole.
+                        if (chunk.last || (layout.size > 0 && layout.size > length - std::min(offset, length)))
+                            return true;
+                        CSourceInput input(source, offset);
+                        if (!work.ReadFrom(input)) {
+                            work.Clear();
+                            return true;
+                        }
+                        work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
                     }
                     work.m_pResult = result;
                     work.m_nOffset = static_cast<int64_t>(offset);
                     work.m_nNumber = number;
-                    work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
                     auto record = std::make_unique<CTimImage>();
                     record->CopyFrom(work);
                     if (dump && IsDirectory(options.dumpFolder))
-                        WriteTimFile(DumpPath(options.dumpFolder, number), work);
+                        WriteDumpFile(DumpPath(options.dumpFolder, number), work, inputs);
                     work.Clear();
                     sink.AddImage(m_list, result, std::move(record));
                     if (number < INT32_MAX)
@@ -220,21 +275,26 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     return true;
                 };
                 // Only offsets with 8 bytes after them in the chunk are tested
-                // here; the next chunk starts 8 bytes before this one's end.
+                // here; the next chunk starts with this one's last 8 bytes.
                 const size_t limit = chunk.size - kOverlap;
                 ForEachIdWord(chunk.data, limit, onCandidate);
-                m_progress.position.store(chunkStart + limit, std::memory_order_relaxed);
-                if (aborted)
+                m_progress.position.store(fileOffsetOf(limit), std::memory_order_relaxed);
+                if (aborted || chunk.last)
                     break;
             }
         } catch (const CFileException& e) {
-            // A read or seek error ends this file only; what was found stays.
+            // A read or seek error ends this file only; what was found stays,
+            // and the result says the file was not read to its end.
             work.Clear();
-            sink.ReadFailed(*result, e.Cause());
+            const int32_t failure = e.Cause() ? e.Cause() : CFileException::generic;
+            {
+                auto lock = m_list.Lock();
+                result->m_nErrorCode = failure;
+            }
+            sink.ReadFailed(*result, failure);
         }
 
-        scan.Close();
-        parse.Close();
+        source.Close();
         m_progress.position.store(length);
         sink.PostProgress(PROGRESS_FILE_END);
     }

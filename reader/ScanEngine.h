@@ -9,6 +9,7 @@
 
 #include "image/ReadResult.h"
 #include "platform/Event.h"
+#include "reader/ByteSource.h"
 #include "reader/ReadProgress.h"
 
 namespace quarn {
@@ -17,14 +18,18 @@ namespace quarn {
 class IScanSink {
 public:
     virtual ~IScanSink() = default;
-    // Takes ownership of the grid record; must append it to result's images
-    // (CReadResultList::AddImage) before returning.
+    // Takes ownership of the grid record. A sink that keeps it appends it to
+    // result's images (CReadResultList::AddImage) before returning; the scan
+    // itself never looks at them.
     virtual void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) = 0;
     // PROGRESS_FILE_BEGIN / PROGRESS_FILE_END; must not block on the window.
     virtual void PostProgress(int code) = 0;
-    // A read or seek error ended the file's scan early (its error code stays
-    // 0, as the window shows it); cause is the file exception's code.
+    // A read or seek error ended the file's scan early; cause is the file
+    // exception's code, which the result's error code now holds too. The
+    // images found before it stay.
     virtual void ReadFailed(const CReadResult& /*result*/, int32_t /*cause*/) {}
+    // The file opened and is read with this layout; before its first image.
+    virtual void FileOpened(const CReadResult& /*result*/, ByteLayout /*layout*/) {}
 };
 
 struct CScanOptions {
@@ -32,6 +37,7 @@ struct CScanOptions {
     int thumbWidth = 64;
     int thumbHeight = 64;
     std::string dumpFolder;  // each accepted image written as <folder>/%04d.tim when set and present
+    SectorMode sectors = SectorMode::automatic;
 };
 
 // Clamps a stored buffer size to what the reader will allocate (1 to 5 MiB).

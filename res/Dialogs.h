@@ -19,6 +19,9 @@ enum class CtlKind {
     ListReport,       // a list in report view (columns)
     ListIcon,         // a list of large icons
     OwnerDrawButton,  // a push button whose owner paints its face
+    SpinEdit,      // an integer edit with its up-down arrows inside its right edge
+    Slider,        // horizontal, no tick marks
+    ColourButton,  // a swatch push button; its owner puts the colour control there
 };
 
 enum CtlFlags : unsigned {
@@ -71,6 +74,31 @@ enum : int {
 
 inline constexpr unsigned IDD_BROWSE_OPTION = 133;
 inline constexpr unsigned IDD_COL_FILE = 161;
+// Control ids of the slide show settings dialog.
+enum : int {
+    IDC_SS_SWITCH_ICON = 1017,
+    IDC_SS_COLOR = 1024,
+    IDC_SS_COLOR_TEXT = 1025,
+    IDC_SS_USE_TIME = 1034,
+    IDC_SS_TIME = 1035,
+    IDC_SS_USE_SPACE = 1037,
+    IDC_SS_USE_LBUTTON = 1038,
+    IDC_SS_KIND_COLOR_SET = 1040,
+    IDC_SS_KIND_COLOR_INFO = 1042,
+    IDC_SS_COLOR_ICON = 1043,
+    IDC_SS_MASK_ICON = 1044,
+    IDC_SS_KIND_MASK_INFO = 1045,
+    IDC_SS_KIND_MASK_ALWAYS = 1046,
+    IDC_SS_KIND_MASK_NEVER = 1047,
+    IDC_SS_KIND_RATIO_INFO = 1048,
+    IDC_SS_RATIO_ICON = 1051,
+    IDC_SS_KIND_RATIO_SET = 1056,
+    IDC_SS_RATIO = 1057,
+    IDC_SS_RATIO_TEXT = 1058,
+    IDC_SS_TIME_LABEL = 1059,
+};
+
+inline constexpr unsigned IDD_SLIDE_OPTION = 158;
 inline constexpr unsigned IDD_ABOUT = 100;
 inline constexpr unsigned IDD_SHEET_SCREEN = 104;
 inline constexpr unsigned IDD_SHEET_ASSOC = 105;

@@ -4,16 +4,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
@@ -50,6 +54,8 @@ constexpr const char* kUsage =
 constexpr size_t kMaxNameBytes = 255;
 // Room kept for "_N" palette suffixes, a collision suffix and the extension.
 constexpr size_t kNameReserve = 40;
+// How many "~N" names an extraction tries before it gives the image up.
+constexpr int kMaxNameTries = 100000;
 
 enum class Format { Tim, Bmp, Png };
 
@@ -65,6 +71,9 @@ struct CToolOptions {
     std::optional<std::string> description;
     std::vector<std::string> paths;
 };
+
+// -h or --help: the usage text is the answer, not an error.
+struct CHelpAsked {};
 
 class CUsageError {
 public:
@@ -176,7 +185,7 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
         } else if (arg == "--description") {
             o.description = value();
         } else if (arg == "-h" || arg == "--help") {
-            throw CUsageError("");
+            throw CHelpAsked{};
         } else {
             throw CUsageError("unknown option " + arg);
         }
@@ -192,6 +201,31 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
     if (o.description && !o.collection)
         throw CUsageError("--description goes with --collection");
     return o;
+}
+
+// Same device and inode: the same file, whatever names lead to it.
+using FileId = std::pair<dev_t, ino_t>;
+
+std::optional<FileId> IdOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// True when path is folder or lies below it, links resolved.
+bool Inside(const std::filesystem::path& folder, const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    auto f = folder.begin();
+    auto q = p.begin();
+    for (; f != folder.end() && q != p.end() && *f == *q; ++f, ++q) {
+    }
+    return f == folder.end() || (std::next(f) == folder.end() && f->empty());
 }
 
 bool IsDirectory(const std::string& path)
@@ -231,18 +265,39 @@ const char* Extension(Format f)
 }
 
 // Serialises what both threads write, and wipes the progress line first.
+// The first failed write to out is remembered (with its errno) and stops the
+// scan through the abort event: nobody is reading what it finds any more.
 class COutput {
 public:
-    COutput(std::ostream& out, std::ostream& err, bool progress) : m_out(out), m_err(err), m_progress(progress) {}
+    COutput(std::ostream& out, std::ostream& err, bool progress, CManualResetEvent& abort)
+        : m_out(out), m_err(err), m_progress(progress), m_abort(abort)
+    {
+    }
 
     void Out(const std::string& line)
     {
         std::lock_guard lock(m_mutex);
+        if (m_outError)
+            return;
         WipeProgress();
+        errno = 0;
         m_out << line << '\n';
         if (m_progress)
             m_out.flush();
+        CheckOut();
     }
+    // Flushes out; false once any write to it has failed.
+    bool FinishOut()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_outError) {
+            errno = 0;
+            m_out.flush();
+            CheckOut();
+        }
+        return !m_outError;
+    }
+    int OutError() const { return *m_outError; }
     void Err(const std::string& line)
     {
         std::lock_guard lock(m_mutex);
@@ -255,7 +310,10 @@ public:
         if (!m_progress)
             return;
         std::lock_guard lock(m_mutex);
-        m_out.flush();
+        if (!m_outError) {
+            m_out.flush();
+            CheckOut();
+        }
         m_err << "\r\x1b[K" << line;
         m_err.flush();
         m_shown = true;
@@ -264,10 +322,16 @@ public:
     {
         std::lock_guard lock(m_mutex);
         WipeProgress();
-        m_out.flush();
     }
 
 private:
+    void CheckOut()
+    {
+        if (m_out.good() || m_outError)
+            return;
+        m_outError = errno ? errno : EIO;
+        m_abort.Set();
+    }
     void WipeProgress()
     {
         if (m_shown) {
@@ -280,7 +344,9 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_progress;
+    CManualResetEvent& m_abort;
     bool m_shown = false;
+    std::optional<int> m_outError;
 };
 
 // Writes every image found into the extract folder under the Save
@@ -315,7 +381,7 @@ public:
             read = false;
         }
         if (!read) {
-            m_output.Err(result.m_strPath + ": image at offset " + std::to_string(record.m_nOffset) +
+            m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_nOffset) +
                          " could not be read again");
             return false;
         }
@@ -350,32 +416,37 @@ public:
     size_t MissingPalette() const { return m_missingPalette; }
 
 private:
+    // Every file is made new: a name that is taken, by the user's file, by a
+    // link planted there or by an earlier image of this run, moves on to the
+    // next free "~N" name.
     bool Write(CTimImage& image, const std::string& base, int palette)
     {
-        const std::string path = m_dir + UniqueName(base);
-        int32_t cause = 0;
-        bool ok = false;
-        switch (m_format) {
-        case Format::Tim: ok = WriteTimFile(path, image, &cause); break;
-        case Format::Bmp: ok = WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, &cause); break;
-        case Format::Png:
-            if (m_transparent)
-                image.MakeMask(palette);
-            ok = WritePngFile(path, image, m_transparent && image.m_nDepth != 24, &cause);
-            break;
-        }
-        if (!ok)
-            m_output.Err(cause ? path + ": " + GetReadErrorText(cause) : FormatText(LoadStringText(61204), path));
-        return ok;
-    }
-
-    std::string UniqueName(const std::string& base)
-    {
+        if (m_format == Format::Png && m_transparent)
+            image.MakeMask(palette);
         const char* ext = Extension(m_format);
-        std::string name = base + ext;
-        for (int n = 2; !m_used.insert(name).second; ++n)
-            name = base + "~" + std::to_string(n) + ext;
-        return name;
+        std::string path;
+        CWriteStatus status;
+        bool ok = false;
+        for (int n = 1; n <= kMaxNameTries; ++n) {
+            path = m_dir + (n == 1 ? base : base + "~" + std::to_string(n)) + ext;
+            switch (m_format) {
+            case Format::Tim: ok = WriteTimFile(path, image, WriteMode::CreateNew, &status); break;
+            case Format::Bmp:
+                ok = WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::CreateNew, &status);
+                break;
+            case Format::Png:
+                ok = WritePngFile(path, image, m_transparent && image.m_nDepth != 24, WriteMode::CreateNew, &status);
+                break;
+            }
+            if (ok || !status.exists)
+                break;
+        }
+        if (!ok) {
+            const std::string shown = PrintableText(path);
+            m_output.Err(status.cause ? shown + ": " + GetReadErrorText(status.cause)
+                                      : FormatText(LoadStringText(61204), shown));
+        }
+        return ok;
     }
 
     std::string m_dir;
@@ -383,7 +454,6 @@ private:
     int m_palette;
     bool m_transparent;
     COutput& m_output;
-    std::set<std::string> m_used;
     std::string m_sourcePath;
     CFile m_source;
     size_t m_missingPalette = 0;
@@ -425,13 +495,7 @@ private:
     }
     // Names on a disc are whatever its maker wrote; none reaches the terminal
     // as a control sequence.
-    static std::string Printable(std::string text)
-    {
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                c = '?';
-        return text;
-    }
+    static std::string Printable(const std::string& text) { return PrintableText(text); }
     std::string Pad(std::string text) const
     {
         if (text.size() < m_width)
@@ -479,12 +543,15 @@ public:
     {
     }
 
+    // Each record is printed (and extracted) as it is found and then dropped,
+    // unless a collection is to keep it: a file with millions of images must
+    // not need memory for all of them.
     void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
     {
         const CTimImage& r = *record;
         const std::optional<CDiscPlace> place = m_disc.PlaceOf(static_cast<uint64_t>(r.m_nOffset));
-        if (!m_options.json && result->m_images.empty())
-            m_output.Out(result->m_strPath + "\n  offset        " + m_disc.Heading() +
+        if (!m_options.json && m_fileImages == 0)
+            m_output.Out(PrintableText(result->m_strPath) + "\n  offset        " + m_disc.Heading() +
                          "number  depth   size       palettes      x     y");
         m_output.Out(ImageLine(m_options, *result, r, m_disc, place));
         if (m_extractor) {
@@ -497,7 +564,9 @@ public:
             if (!written)
                 m_failed = true;
         }
-        list.AddImage(result, std::move(record));
+        if (m_options.collection)
+            list.AddImage(result, std::move(record));
+        ++m_fileImages;
         ++m_images;
     }
     void PostProgress(int) override {}
@@ -517,19 +586,20 @@ public:
         }
         if (error != 0) {
             m_failed = true;
-            m_output.Err(result.m_strPath + ": " + GetReadErrorText(error));
+            m_output.Err(PrintableText(result.m_strPath) + ": " + GetReadErrorText(error));
         }
         if (m_options.json) {
             m_output.Out("{\"type\":\"file\",\"file\":" + JsonString(result.m_strPath) +
                          ",\"display_name\":" + JsonString(result.m_strDisplayName) +
                          ",\"error\":" + std::to_string(error) +
-                         ",\"images\":" + std::to_string(result.m_images.size()) + "}");
+                         ",\"images\":" + std::to_string(m_fileImages) + "}");
         } else if (error == 0) {
-            if (result.m_images.empty())
-                m_output.Out(result.m_strPath + "\n  no images");
+            if (m_fileImages == 0)
+                m_output.Out(PrintableText(result.m_strPath) + "\n  no images");
             else
-                m_output.Out("  " + FormatNumber(static_cast<int64_t>(result.m_images.size())) + " image(s)");
+                m_output.Out("  " + FormatNumber(static_cast<int64_t>(m_fileImages)) + " image(s)");
         }
+        m_fileImages = 0;
     }
 
     bool Failed() const { return m_failed; }
@@ -542,8 +612,47 @@ private:
     CDiscColumn m_disc;
     std::map<const CReadResult*, int32_t> m_readErrors;
     bool m_failed = false;
+    size_t m_fileImages = 0;
     std::atomic<size_t> m_images{0};
 };
+
+// A folder named on the command line that could hold what is written.
+struct CInputs {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+};
+
+// Refuses outputs that would land on what is read: an extract folder that
+// holds an input, a collection file that is one. The text says why.
+std::optional<std::string> OutputConflict(const CToolOptions& o, const CInputs& in)
+{
+    if (o.extractDir) {
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::weakly_canonical(*o.extractDir, ec);
+        if (!ec) {
+            for (const auto* list : {&in.folders, &in.files})
+                for (const std::string& path : *list)
+                    if (Inside(dir, path))
+                        return "--extract folder " + PrintableText(*o.extractDir) + " holds " + PrintableText(path) +
+                               ", which is being read";
+        }
+    }
+    if (o.collection) {
+        struct stat st {};
+        if (::lstat(o.collection->c_str(), &st) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return "--collection " + PrintableText(*o.collection) + " is a symbolic link; name the file itself";
+            if (!S_ISREG(st.st_mode))
+                return "--collection " + PrintableText(*o.collection) + " is not a regular file";
+            const FileId id{st.st_dev, st.st_ino};
+            for (const std::string& path : in.files)
+                if (IdOf(path) == id)
+                    return "--collection " + PrintableText(*o.collection) + " would replace " +
+                           PrintableText(path) + ", which is being read";
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -592,33 +701,116 @@ std::string JsonString(const std::string& text)
     return out;
 }
 
-int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress)
+std::string PrintableText(const std::string& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t n = text.size();
+    auto hex = [&](uint8_t c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t i = 0; i < n;) {
+        const uint8_t c = s[i];
+        if (c == '\\') {
+            out += "\\\\";
+            ++i;
+        } else if (c == '\n') {
+            out += "\\n";
+            ++i;
+        } else if (c == '\t') {
+            out += "\\t";
+            ++i;
+        } else if (c == '\r') {
+            out += "\\r";
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            hex(c);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            // Whole UTF-8 characters pass, except the C1 controls (U+0080 to
+            // U+009F, among them the one-byte CSI); every other byte is shown
+            // as its value, so no terminal takes it as the start of a sequence.
+            const size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+            bool ok = len > 0 && i + len <= n;
+            uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
+            for (size_t k = 1; ok && k < len; ++k) {
+                ok = (s[i + k] & 0xC0) == 0x80;
+                cp = (cp << 6) | (s[i + k] & 0x3F);
+            }
+            if (ok)
+                ok = !(len == 2 && cp < 0xA0) && !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+                     !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+            if (ok) {
+                out.append(text, i, len);
+                i += len;
+            } else {
+                hex(c);
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress)
 {
     CToolOptions options;
     try {
         options = ParseOptions(args);
+    } catch (const CHelpAsked&) {
+        out << kUsage;
+        out.flush();
+        if (!out.good()) {
+            err << "quarn-scan: standard output: " << std::strerror(errno ? errno : EIO) << '\n';
+            return kScanToolFailed;
+        }
+        return kScanToolOk;
     } catch (const CUsageError& e) {
-        if (!e.Text().empty())
-            err << "quarn-scan: " << e.Text() << '\n';
-        err << kUsage;
-        return e.Text().empty() && !args.empty() ? kScanToolOk : kScanToolUsage;
+        err << "quarn-scan: " << PrintableText(e.Text()) << '\n' << kUsage;
+        return kScanToolUsage;
     }
 
-    COutput output(out, err, progress);
-    if (options.extractDir && !MakeFolders(*options.extractDir)) {
-        output.Err(FormatText(LoadStringText(61204), *options.extractDir));
-        return kScanToolFailed;
-    }
+    CManualResetEvent abort(false);
+    COutput output(out, err, progress, abort);
 
-    std::vector<std::string> files;
+    // The inputs are listed before anything is written, so that no output of
+    // this run is read back as input.
+    bool failed = false;
+    CInputs inputs;
+    std::vector<CFolderFailure> unlisted;
     const CFolderOptions folderOptions{options.recurse, options.skipStr || options.skipMov, options.skipStr,
                                        options.skipMov};
     for (const std::string& path : options.paths) {
-        if (IsDirectory(path))
-            EnumerateFolder(path, folderOptions, files);
-        else
-            files.push_back(path);
+        if (IsDirectory(path)) {
+            inputs.folders.push_back(path);
+            EnumerateFolder(path, folderOptions, inputs.files, &unlisted);
+        } else {
+            inputs.files.push_back(path);
+        }
     }
+    if (const auto conflict = OutputConflict(options, inputs)) {
+        output.Err(*conflict);
+        return kScanToolUsage;
+    }
+    for (const CFolderFailure& f : unlisted) {
+        output.Err(PrintableText(f.path) + ": " + GetReadErrorText(CFileException::CauseFromErrno(f.osError)) + " (" +
+                   std::strerror(f.osError) + ")");
+        failed = true;
+    }
+    if (options.extractDir && !MakeFolders(*options.extractDir)) {
+        output.Err(FormatText(LoadStringText(61204), PrintableText(*options.extractDir)));
+        return kScanToolFailed;
+    }
+    const std::vector<std::string>& files = inputs.files;
 
     std::optional<CExtractor> extractor;
     if (options.extractDir)
@@ -626,31 +818,30 @@ int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::os
     CToolSink sink(options, output, extractor ? &*extractor : nullptr);
     CReadResultList list;
     CReadProgress readProgress;
-    CManualResetEvent abort(false);
     CScanOptions scanOptions;
     scanOptions.readMB = options.bufferMB;
     scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbSizeFor(options.picSize);
 
-    // One file at a time, so that each file's line follows its images; the
-    // thumbnails are dropped at once unless a collection keeps them.
+    // One file at a time, so that each file's line follows its images.
     std::mutex doneMutex;
     std::condition_variable doneCv;
     bool done = false;
+    std::atomic<bool> outOfMemory{false};
     std::atomic<size_t> fileIndex{0};
     std::thread worker([&] {
-        CScanEngine engine(list, readProgress, abort);
-        for (size_t i = 0; i < files.size(); ++i) {
-            fileIndex.store(i);
-            sink.BeginFile(files[i]);
-            engine.ScanFiles({files[i]}, scanOptions, sink);
-            auto lock = list.Lock();
-            CReadResult* result = list.GetResult(list.GetResultCount() - 1);
-            sink.FileDone(*result);
-            if (!options.collection)
-                for (auto& image : result->m_images) {
-                    image->m_pBitmap.reset();
-                    image->m_nBitmapSize = 0;
-                }
+        try {
+            CScanEngine engine(list, readProgress, abort);
+            for (size_t i = 0; i < files.size() && !abort.IsSet(); ++i) {
+                fileIndex.store(i);
+                sink.BeginFile(files[i]);
+                if (!engine.ScanFiles({files[i]}, scanOptions, sink))
+                    break;
+                auto lock = list.Lock();
+                sink.FileDone(*list.GetResult(list.GetResultCount() - 1));
+            }
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            abort.Set();
         }
         std::lock_guard lock(doneMutex);
         done = true;
@@ -662,23 +853,45 @@ int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::os
             const uint64_t length = readProgress.length.load(), position = readProgress.position.load();
             const int percent = length ? static_cast<int>(std::min<uint64_t>(100, position * 100 / length)) : 0;
             output.Progress("[" + std::to_string(fileIndex.load() + 1) + "/" + std::to_string(files.size()) + "] " +
-                            readProgress.Name() + "  " + std::to_string(percent) + "%  " +
+                            PrintableText(readProgress.Name()) + "  " + std::to_string(percent) + "%  " +
                             FormatNumber(static_cast<int64_t>(sink.Images())) + " images");
         }
     }
     worker.join();
     output.EndProgress();
 
-    bool failed = sink.Failed();
+    failed = sink.Failed() || failed;
+    if (outOfMemory) {
+        output.Err("out of memory; the scan was stopped");
+        return kScanToolFailed;
+    }
+    if (!output.FinishOut()) {
+        // The scan stopped at the failure; a collection of part of it is not written.
+        output.Err(std::string("standard output: ") + std::strerror(output.OutError()));
+        return kScanToolFailed;
+    }
     if (extractor && extractor->MissingPalette())
         output.Err(std::to_string(extractor->MissingPalette()) + " image(s) without palette " +
                    std::to_string(*options.palette) + " not written");
     if (options.collection &&
         !list.SaveCollection(*options.collection, CutDescription(options.description.value_or("")), options.picSize)) {
-        output.Err(*options.collection + ": " + LoadStringText(61221));
+        output.Err(PrintableText(*options.collection) + ": " + LoadStringText(61221));
         failed = true;
     }
     return failed ? kScanToolFailed : kScanToolOk;
+}
+
+}  // namespace
+
+int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress)
+{
+    try {
+        return RunScan(args, out, err, progress);
+    } catch (const std::bad_alloc&) {
+        err << "quarn-scan: out of memory\n";
+        err.flush();
+        return kScanToolFailed;
+    }
 }
 
 }  // namespace quarn

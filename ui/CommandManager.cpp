@@ -2,16 +2,33 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QWidget>
 
+#include "res/CommandIds.h"
 #include "res/Strings.h"
 #include "ui/PixelArt.h"
 
 namespace quarn {
+
+bool IsExclusiveCommand(unsigned id)
+{
+    return id >= cmd::Zoom25 && id <= cmd::Zoom400;
+}
+
+void AddToExclusiveRun(QMenu* menu, QAction* action, QActionGroup*& group)
+{
+    if (!group || group->parent() != menu) {
+        group = new QActionGroup(menu);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
+    action->setCheckable(true);
+    group->addAction(action);
+}
 
 CCommandManager::CCommandManager(QWidget* owner) : QObject(owner), m_owner(owner) {}
 
@@ -45,7 +62,10 @@ QAction* CCommandManager::Action(unsigned id)
 void CCommandManager::BuildMenuBar(QMenuBar* bar, std::span<const res::CMenuEntry> entries)
 {
     std::vector<QMenu*> open;
+    QActionGroup* group = nullptr;  // the exclusive run being built
     for (const res::CMenuEntry& e : entries) {
+        if (e.kind != res::MenuKind::Item || !IsExclusiveCommand(e.id))
+            group = nullptr;
         switch (e.kind) {
         case res::MenuKind::Popup: {
             QMenu* menu = open.empty() ? bar->addMenu(QString::fromUtf8(e.text))
@@ -60,6 +80,8 @@ void CCommandManager::BuildMenuBar(QMenuBar* bar, std::span<const res::CMenuEntr
                 break;
             QAction* action = Action(e.id);
             action->setText(QString::fromUtf8(e.text));
+            if (IsExclusiveCommand(e.id))
+                AddToExclusiveRun(open.back(), action, group);
             open.back()->addAction(action);
             break;
         }

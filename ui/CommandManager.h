@@ -12,12 +12,20 @@
 #include "res/Menus.h"
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QToolBar;
 class QWidget;
 
 namespace quarn {
+
+// The zoom steps are one choice: their menu items show radio marks, not check boxes.
+bool IsExclusiveCommand(unsigned id);
+
+// Puts action in the exclusive group that the items just before it in menu
+// form, or starts one; group is that run's group, null when none is open.
+void AddToExclusiveRun(QMenu* menu, QAction* action, QActionGroup*& group);
 
 class CCommandManager : public QObject {
     Q_OBJECT

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTreeView>
 #include <QPixmap>
+#include <QSlider>
+#include <QSpinBox>
 #include <QWidget>
 
 #include <vector>
@@ -156,6 +158,22 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
             w = list;
             break;
         }
+        case res::CtlKind::SpinEdit: {
+            auto* spin = new QSpinBox(host);
+            spin->setWrapping(false);
+            w = spin;
+            break;
+        }
+        case res::CtlKind::Slider: {
+            auto* slider = new QSlider(Qt::Horizontal, host);
+            slider->setTickPosition(QSlider::NoTicks);
+            w = slider;
+            break;
+        }
+        case res::CtlKind::ColourButton:
+            // A plain button in the swatch's place, for the owner to replace.
+            w = new QPushButton(host);
+            break;
         }
         w->setGeometry(du.Rect(c.x, c.y, c.width, c.height));
         if (c.id >= 0)

@@ -25,8 +25,11 @@ bool ShowDiscPlaceTip(const QHelpEvent& event, QWidget* widget, const std::strin
         QToolTip::hideText();
         return false;
     }
-    // A disc's names are whatever its maker wrote: shown as plain text, never as markup.
-    QToolTip::showText(event.globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), widget);
+    // A disc's names are whatever its maker wrote: shown as plain text, never
+    // as markup. Text Qt would take for markup is escaped; other text stays
+    // plain, which keeps a long path on one line.
+    QToolTip::showText(event.globalPos(),
+                       Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text, widget);
     return true;
 }
 

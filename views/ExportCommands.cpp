@@ -1,14 +1,19 @@
 #include "views/ExportCommands.h"
 
+#include <memory>
+
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include "res/CommandIds.h"
@@ -19,6 +24,7 @@
 #include "ui/DibImage.h"
 #include "ui/FileFilter.h"
 #include "ui/MessageBox.h"
+#include "ui/RecentFolders.h"
 
 namespace quarn {
 namespace {
@@ -77,14 +83,22 @@ void RunSave(CQuarnDoc& doc, QWidget* parent)
         doc.m_set.lastFilter = static_cast<uint32_t>(index + 1);
     const std::string path = QDir::toNativeSeparators(dialog->selectedFiles().first()).toStdString();
     dialog.reset();
+    // The dialog asked before it let an existing name through; any other
+    // file is made new, so one that appears meanwhile is not overwritten.
+    // A link is never written through (a replacement refuses it, a new file
+    // cannot be made over it).
+    const bool chosenToReplace = QFileInfo::exists(QString::fromStdString(path));
+    const WriteMode mode = chosenToReplace ? WriteMode::Replace : WriteMode::CreateNew;
 
     std::string message;
     bool ok;
     {
         CWaitCursor wait(doc);
-        ok = SaveCurrentImage(doc, path, message);
+        ok = SaveCurrentImage(doc, path, message, mode);
     }
-    if (!ok)
+    if (ok)
+        NoteFileSaved(path);
+    else
         ShowMessage(doc, parent, message);
 }
 
@@ -126,54 +140,102 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
         doc.m_strLastError = FormatText(LoadStringText(kCreateFailed), FormatText(LoadStringText(kWallpaperFile), ""));
     } else {
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ok = doc.WriteBitmap(path);
+        // Our own file from an earlier wallpaper, replaced whole.
+        ok = doc.WriteBitmap(path, WriteMode::Replace);
     }
+    wait.Restore();
     if (!ok) {
-        wait.Restore();
         ShowMessage(doc, parent, FormatText(LoadStringText(kWallpaperFailed), doc.m_strLastError));
         return;
     }
-    std::string cause;
-    const bool applied = Setter() ? Setter()(path, cause) : ApplyDesktopWallpaper(path, cause);
-    wait.Restore();
-    if (!applied)
-        ShowMessage(doc, parent, FormatText(LoadStringText(kWallpaperFailed), cause));
+    // The answer comes later; it is only told while the window that asked is there.
+    QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+    const QPointer<QWidget> asker(parent);
+    WallpaperDone done = [&doc, asker, orphan = parent == nullptr](bool applied, const std::string& cause) {
+        if (applied || (!orphan && !asker))
+            return;
+        ShowMessage(doc, asker.data(), FormatText(LoadStringText(kWallpaperFailed), cause));
+    };
+    if (Setter())
+        Setter()(path, std::move(done));
+    else
+        ApplyDesktopWallpaper(path, context, std::move(done));
 }
 
-// Runs a desktop tool with an argument list (never through a shell); true
-// when it started and finished with exit code 0.
-bool RunTool(const QString& program, const QStringList& args, QByteArray* output = nullptr)
+using ToolDone = std::function<void(bool ok, const QByteArray& output)>;
+
+// Runs a desktop tool with an argument list (never through a shell) without
+// waiting for it; done(ok, its output) follows in the GUI thread once it has
+// ended with exit code 0 (ok), failed, or been stopped after kToolTimeoutMs.
+// A tool still running when context goes is killed, and done never runs.
+constexpr int kToolTimeoutMs = 15000;
+
+void RunToolAsync(QObject* context, const QString& program, const QStringList& args, ToolDone done)
 {
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return false;
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(5000))
-        return false;
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return false;
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        QMetaObject::invokeMethod(context, [done] { done(false, {}); }, Qt::QueuedConnection);
+        return;
     }
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    auto* process = new QProcess(context);
+    auto* timer = new QTimer(process);
+    timer->setSingleShot(true);
+    auto over = std::make_shared<bool>(false);
+    auto end = [process, over, done](bool ok) {
+        if (*over)
+            return;
+        *over = true;
+        const QByteArray output = ok ? process->readAllStandardOutput() : QByteArray();
+        process->disconnect();
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+        process->deleteLater();
+        done(ok, output);
+    };
+    QObject::connect(process, &QProcess::finished, process, [end](int code, QProcess::ExitStatus status) {
+        end(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [end](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end(false);
+    });
+    QObject::connect(timer, &QTimer::timeout, process, [end] { end(false); });
+    // Nobody reads what a tool complains about; unread, it could fill the pipe and stall the tool.
+    process->setStandardErrorFile(QProcess::nullDevice());
+    timer->start(kToolTimeoutMs);
+    process->start(program, args);
 }
 
-bool ApplyXfce(const QString& file)
+// Sets each of the properties in turn; finish(true) when any was set.
+void SetXfceProperties(QObject* context, const QString& file, QStringList properties, bool any,
+                       std::function<void(bool)> finish)
 {
-    QByteArray list;
-    if (!RunTool(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"),
-                                                 QStringLiteral("-l")}, &list))
-        return false;
-    bool any = false;
-    for (const QByteArray& line : list.split('\n')) {
-        const QString property = QString::fromUtf8(line.trimmed());
-        if (property.endsWith(QStringLiteral("/last-image")))
-            any |= RunTool(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"),
-                                                           QStringLiteral("-p"), property, QStringLiteral("-s"), file});
+    if (properties.isEmpty()) {
+        finish(any);
+        return;
     }
-    return any;
+    const QString property = properties.takeFirst();
+    RunToolAsync(context, QStringLiteral("xfconf-query"),
+                 {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), property,
+                  QStringLiteral("-s"), file},
+                 [=](bool ok, const QByteArray&) { SetXfceProperties(context, file, properties, any || ok, finish); });
+}
+
+void ApplyXfce(QObject* context, const QString& file, std::function<void(bool)> finish)
+{
+    RunToolAsync(context, QStringLiteral("xfconf-query"),
+                 {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")},
+                 [=](bool ok, const QByteArray& list) {
+                     QStringList properties;
+                     for (const QByteArray& line : list.split('\n')) {
+                         const QString property = QString::fromUtf8(line.trimmed());
+                         if (property.endsWith(QStringLiteral("/last-image")))
+                             properties << property;
+                     }
+                     if (!ok || properties.isEmpty())
+                         finish(false);
+                     else
+                         SetXfceProperties(context, file, properties, false, finish);
+                 });
 }
 
 }  // namespace
@@ -194,20 +256,22 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     QFileDialog* raw = dialog.get();
     QObject::connect(raw, &QFileDialog::filterSelected, raw,
                      [raw](const QString& filter) { raw->setDefaultSuffix(SuffixOfFilter(filter)); });
+    // The folder of the last save, not wherever the program was started.
+    dialog->setDirectory(QString::fromStdString(SaveStartFolder()));
     dialog->selectFile(QString::fromStdString(doc.DefaultSaveName()));
     return dialog;
 }
 
-bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message)
+bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message, WriteMode mode)
 {
     const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
     bool ok;
     if (suffix == QLatin1String("bmp")) {
-        ok = doc.WriteBitmap(path);
+        ok = doc.WriteBitmap(path, mode);
     } else if (suffix == QLatin1String("tim")) {
-        ok = doc.WriteTim(path);
+        ok = doc.WriteTim(path, mode);
     } else if (suffix == QLatin1String("png")) {
-        ok = doc.WritePng(path);
+        ok = doc.WritePng(path, mode);
     } else {
         message = FormatText(LoadStringText(kUnknownExtension), path);
         return false;
@@ -231,38 +295,46 @@ void SetWallpaperSetter(WallpaperSetter setter)
     Setter() = std::move(setter);
 }
 
-bool ApplyDesktopWallpaper(const std::string& path, std::string& cause)
+void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperDone done)
 {
     const QString file = QString::fromStdString(path);
     const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper().split(u':');
     const QString gsettings = QStringLiteral("gsettings");
     const QString set = QStringLiteral("set");
-    bool ok = false;
+    auto finish = [path, done](bool ok) {
+        done(ok, ok ? std::string() : FormatText(LoadStringText(kDesktopWallpaperFailed), path));
+    };
+    auto one = [finish](bool ok, const QByteArray&) { finish(ok); };
     if (desktops.contains(QStringLiteral("KDE"))) {
-        ok = RunTool(QStringLiteral("plasma-apply-wallpaperimage"), {file});
+        RunToolAsync(context, QStringLiteral("plasma-apply-wallpaperimage"), {file}, one);
     } else if (desktops.contains(QStringLiteral("XFCE"))) {
-        ok = ApplyXfce(file);
+        ApplyXfce(context, file, finish);
     } else if (desktops.contains(QStringLiteral("MATE"))) {
-        ok = RunTool(gsettings, {set, QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), file});
+        RunToolAsync(context, gsettings,
+                     {set, QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), file}, one);
     } else if (desktops.contains(QStringLiteral("X-CINNAMON")) || desktops.contains(QStringLiteral("CINNAMON"))) {
-        ok = RunTool(gsettings, {set, QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), uri});
+        RunToolAsync(context, gsettings,
+                     {set, QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), uri}, one);
     } else if (desktops.contains(QStringLiteral("LXQT"))) {
-        ok = RunTool(QStringLiteral("pcmanfm-qt"), {QStringLiteral("--set-wallpaper"), file});
+        RunToolAsync(context, QStringLiteral("pcmanfm-qt"), {QStringLiteral("--set-wallpaper"), file}, one);
     } else if (desktops.contains(QStringLiteral("LXDE"))) {
-        ok = RunTool(QStringLiteral("pcmanfm"), {QStringLiteral("--set-wallpaper"), file});
+        RunToolAsync(context, QStringLiteral("pcmanfm"), {QStringLiteral("--set-wallpaper"), file}, one);
     } else {
         // GNOME and the desktops built on its settings; also the guess for
         // a desktop that does not name itself.
         const QString schema = QStringLiteral("org.gnome.desktop.background");
-        ok = RunTool(gsettings, {set, schema, QStringLiteral("picture-uri"), uri});
-        // The dark style has a key of its own since GNOME 42; older ones lack it.
-        if (ok)
-            RunTool(gsettings, {set, schema, QStringLiteral("picture-uri-dark"), uri});
+        RunToolAsync(context, gsettings, {set, schema, QStringLiteral("picture-uri"), uri},
+                     [=](bool ok, const QByteArray&) {
+                         if (!ok) {
+                             finish(false);
+                             return;
+                         }
+                         // The dark style has a key of its own since GNOME 42; older ones lack it.
+                         RunToolAsync(context, gsettings, {set, schema, QStringLiteral("picture-uri-dark"), uri},
+                                      [finish](bool, const QByteArray&) { finish(true); });
+                     });
     }
-    if (!ok)
-        cause = FormatText(LoadStringText(kDesktopWallpaperFailed), path);
-    return ok;
 }
 
 bool RunExportCommand(unsigned id, CQuarnDoc& doc, QWidget* parent)

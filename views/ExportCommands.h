@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "image/Writers.h"
+
 class QFileDialog;
+class QObject;
 class QWidget;
 
 namespace quarn {
@@ -17,21 +20,31 @@ class CQuarnDoc;
 bool RunExportCommand(unsigned id, CQuarnDoc& doc, QWidget* parent);
 
 // The save dialog as Save shows it: the filter texts of the string table and
-// PNG as name filters, the filter last used, the default name.
+// PNG as name filters, the filter last used, the default name, in the folder
+// of the last save (or the folder a file dialog last used).
 std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent);
 
 // Writes the current image to path, the writer chosen by the extension of the
 // name (.bmp, .tim or .png, any case). On failure, false with the message to show:
 // the writer's own, or which extensions can be written (then no file is made).
-bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message);
+// A new file, unless the user chose to replace the one at path.
+bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message,
+                      WriteMode mode = WriteMode::CreateNew);
 
 // Where Set as Wallpaper writes its bitmap, in the user's data folder for Quarn.
 std::string WallpaperPath();
 
-// Makes the file the desktop's wallpaper; false with a cause text when no
-// desktop setting could be changed. Tests replace it to leave the desktop alone.
-using WallpaperSetter = std::function<bool(const std::string& path, std::string& cause)>;
-void SetWallpaperSetter(WallpaperSetter setter);  // empty: the desktop's own
-bool ApplyDesktopWallpaper(const std::string& path, std::string& cause);
+// What the desktop answered: ok, or false with the cause text to show.
+using WallpaperDone = std::function<void(bool ok, const std::string& cause)>;
+
+// Asks the desktop to show the file as its wallpaper and returns at once: the
+// desktop's tools can take seconds, and the window goes on meanwhile. done
+// runs in the GUI thread when they have ended, unless context goes first.
+void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperDone done);
+
+// Tests replace the desktop's part to leave the desktop alone; an empty
+// setter restores it.
+using WallpaperSetter = std::function<void(const std::string& path, WallpaperDone done)>;
+void SetWallpaperSetter(WallpaperSetter setter);
 
 }  // namespace quarn

@@ -176,15 +176,11 @@ void CQuarnView::StartReading()
     if (m_reader.joinable())
         m_reader.join();
 
-    QWidget* frame = window();
-    m_restoreDrops = frame->acceptDrops();
-    frame->setAcceptDrops(false);
-    const unsigned generation = ++m_generation;
-
+    // The frame refuses dropped files until the idle event is set again.
     std::vector<std::string> files = m_doc->m_fileList;
     const CScanOptions options = m_doc->ScanOptions();
 
-    auto body = [this, generation, files = std::move(files), options]() {
+    auto body = [this, files = std::move(files), options]() {
         LowerCurrentThreadPriority();
         try {
             ScanFiles(files, options);
@@ -196,13 +192,6 @@ void CQuarnView::StartReading()
         m_doc->m_fileList.clear();
         m_doc->m_idleEvent.Set();
         emit ReadProgress(PROGRESS_DONE);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation]() {
-                if (generation == m_generation && m_restoreDrops)
-                    window()->setAcceptDrops(true);
-            },
-            Qt::QueuedConnection);
     };
     try {
         m_reader = std::thread(std::move(body));
@@ -211,8 +200,6 @@ void CQuarnView::StartReading()
         m_doc->m_fileList.clear();
         m_doc->m_idleEvent.Set();
         emit ReadProgress(PROGRESS_DONE);
-        if (m_restoreDrops)
-            frame->setAcceptDrops(true);
     }
 }
 

@@ -101,8 +101,6 @@ private:
 
     std::thread m_reader;
     std::atomic<bool> m_updatePending{false};
-    bool m_restoreDrops = false;
-    unsigned m_generation = 0;  // counts reads, so that a late end of an old read is ignored
 };
 
 }  // namespace quarn

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -325,7 +326,10 @@ QMenu* CTimInfoView::CreateContextMenu()
     // the commands to the document, where every item of this menu lives.
     CCommandManager* manager = window() ? window()->findChild<CCommandManager*>() : nullptr;
     std::vector<QMenu*> open{menu};
+    QActionGroup* group = nullptr;
     for (const res::CMenuEntry& e : res::ImageContextMenu()) {
+        if (e.kind != res::MenuKind::Item || !IsExclusiveCommand(e.id))
+            group = nullptr;
         switch (e.kind) {
         case res::MenuKind::Popup:
             open.push_back(open.back()->addMenu(QString::fromUtf8(e.text)));
@@ -341,6 +345,8 @@ QMenu* CTimInfoView::CreateContextMenu()
             const unsigned id = e.id;
             QAction* action = open.back()->addAction(QString::fromUtf8(e.text));
             action->setData(id);
+            if (IsExclusiveCommand(id))
+                AddToExclusiveRun(open.back(), action, group);
             CCmdUI state(id);
             if (manager) {
                 state = manager->Query(id);

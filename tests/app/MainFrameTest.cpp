@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QSettings>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -205,6 +207,38 @@ TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
     EXPECT_FALSE(frame->IsProgressTimerActive());
     // Dropping works again once the read is over.
     EXPECT_TRUE(WaitFor([&] { return frame->acceptDrops(); }));
+}
+
+// Two reads back to back, each started before the window has seen the end of
+// the one before, must not leave dropping switched off; a modal dialog
+// refuses drops for as long as it is up.
+TEST_F(MainFrameTest, DropsAreTakenAfterBackToBackReadsAndRefusedUnderAModalDialog)
+{
+    TempDir dir;
+    const std::string a = dir.Write("a.tim", quarn::test::BuildTim({}));
+    int done = 0;
+    QObject::connect(frame->GridView(), &CQuarnView::ReadProgress, frame.get(), [&](int code) {
+        done += code == PROGRESS_DONE;
+    }, Qt::QueuedConnection);
+    for (int i = 0; i < 2; ++i) {
+        doc->m_fileList = {a};
+        doc->BeginReading();
+        ASSERT_TRUE(doc->m_idleEvent.Wait(std::chrono::seconds(20)));  // no events handled in between
+    }
+    ASSERT_TRUE(WaitFor([&] { return done == 2; }));
+    EXPECT_TRUE(frame->acceptDrops());
+
+    QDialog modal(frame.get());
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000));
+    EXPECT_FALSE(Drop({a}));
+    EXPECT_TRUE(doc->m_fileList.empty());
+    modal.hide();
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000));
+    EXPECT_TRUE(Drop({a}));
+    ASSERT_TRUE(WaitFor([&] { return done == 3 && doc->IsIdle(); }));
+    EXPECT_EQ(doc->m_results.GetImageCount(), 1u);  // the drop cleared the two reads first
 }
 
 TEST_F(MainFrameTest, GridKeysFollowTheirEnableRulesThroughTheActions)

@@ -198,7 +198,7 @@ enum class RawMode { Mode1, Mode2Form1 };
 
 // One 2048-byte sector as a raw sector of the given mode, with its sync
 // pattern and address; the error codes stay zero.
-inline void RawSector(const uint8_t* user, size_t n, RawMode mode, uint8_t* out)
+inline void WrapSector(const uint8_t* user, size_t n, RawMode mode, uint8_t* out)
 {
     static const uint8_t sync[12] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
     auto bcd = [](uint32_t v) { return static_cast<uint8_t>((v / 10) << 4 | (v % 10)); };
@@ -219,7 +219,7 @@ inline std::vector<uint8_t> RawFromIso(const std::vector<uint8_t>& iso, RawMode 
     const size_t count = iso.size() / kIsoSector;
     std::vector<uint8_t> raw(count * kRawSector, 0);
     for (size_t n = 0; n < count; ++n)
-        RawSector(&iso[n * kIsoSector], n, mode, &raw[n * kRawSector]);
+        WrapSector(&iso[n * kIsoSector], n, mode, &raw[n * kRawSector]);
     return raw;
 }
 

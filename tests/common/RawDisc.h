@@ -35,10 +35,11 @@ inline uint8_t Bcd(unsigned v)
 
 // Lays out `stream` through sectors of the kinds kindOf(sector) gives; a
 // sector that holds no data takes none of the stream. The last data sector
-// is padded with zeros. Bytes outside the user data are noise with TIM
+// is padded with zeros; `trailing` sectors of kindOf's kind follow it (an
+// audio track, say). Bytes outside the user data are noise with TIM
 // identifier words in it, so that reading them by mistake shows.
 inline RawImage BuildRaw(const std::vector<uint8_t>& stream, const std::function<RawSector(size_t)>& kindOf,
-                         size_t extraSectors = 0)
+                         size_t trailing = 0)
 {
     RawImage raw;
     std::mt19937 rng(11);
@@ -47,10 +48,10 @@ inline RawImage BuildRaw(const std::vector<uint8_t>& stream, const std::function
             p[i] = static_cast<uint8_t>(rng() % 5 == 0 ? 0x10 : rng() % 3 == 0 ? 0 : rng());
     };
     size_t used = 0;
-    size_t extra = 0;
-    for (size_t s = 0; used < stream.size() || extra < extraSectors; ++s) {
+    size_t after = 0;
+    for (size_t s = 0; used < stream.size() || after < trailing; ++s) {
         if (used >= stream.size())
-            ++extra;
+            ++after;
         std::vector<uint8_t> sector(2352);
         noise(sector.data(), sector.size());
         const RawSector kind = kindOf(s);

@@ -16,21 +16,25 @@ namespace {
 
 class DiscTipTest : public DetailTest {
 protected:
-    // A raw disc image whose /DATA/CHECK01.TIM holds an image at 0x10, and a
-    // second image in the system area, outside every file.
+    // A raw disc image whose `name` holds an image at 0x10, and a second
+    // image in the system area, outside every file.
     void SetUp() override
     {
         DetailTest::SetUp();
         doc.m_set.dumpFolder.clear();
+        MakeDisc("/DATA/CHECK01.TIM");
+    }
+    void MakeDisc(const std::string& name)
+    {
         IsoBuilder b;
         std::vector<uint8_t> check(0x10, 0xEE);
         const auto tim = BuildTim(TimSpec{});
         check.insert(check.end(), tim.begin(), tim.end());
-        b.AddFile("/DATA/CHECK01.TIM", check);
+        b.AddFile(name, check);
         std::vector<uint8_t> iso = b.Build();
         std::copy(tim.begin(), tim.end(), iso.begin() + 4 * kIsoSector);
-        disc = dir.Write("disc.bin", RawFromIso(iso, RawMode::Mode2Form1));
-        inFile = static_cast<int64_t>(RawOffset(uint64_t(b.FileSector("/DATA/CHECK01.TIM")) * kIsoSector + 0x10,
+        disc = dir.Write(std::to_string(++discs) + ".bin", RawFromIso(iso, RawMode::Mode2Form1));
+        inFile = static_cast<int64_t>(RawOffset(uint64_t(b.FileSector(name)) * kIsoSector + 0x10,
                                                 RawMode::Mode2Form1));
         outside = static_cast<int64_t>(RawOffset(4 * kIsoSector, RawMode::Mode2Form1));
     }
@@ -40,7 +44,7 @@ protected:
         if (doc.m_results.GetResultCount() == 0) {
             auto result = std::make_unique<CReadResult>();
             result->m_strPath = disc;
-            result->m_strDisplayName = "disc.bin";
+            result->m_strDisplayName = DisplayNameOf(disc);
             doc.m_results.AddResult(std::move(result));
         }
         CReadResult* result = doc.m_results.GetResult(0);
@@ -68,6 +72,7 @@ protected:
 
     std::string disc;
     int64_t inFile = 0, outside = 0;
+    int discs = 0;
 };
 
 TEST_F(DiscTipTest, GridCellShowsTheDiscPlace)
@@ -84,10 +89,23 @@ TEST_F(DiscTipTest, GridCellShowsTheDiscPlace)
         const CCellRect cell = layout.Cell(k);
         return QPoint(cell.left + 10, cell.top + 10);
     };
-    // The text is plain: a name is never taken for markup.
     EXPECT_TRUE(TipAt(view.viewport(), centre(0)).contains("/DATA/CHECK01.TIM + 16"));
     EXPECT_EQ(TipAt(view.viewport(), centre(1)), QString());
     EXPECT_EQ(TipAt(view.viewport(), centre(5)), QString());  // no image there
+}
+
+// A disc's names are its maker's: one that looks like markup shows as written.
+TEST_F(DiscTipTest, NamesAreNeverTakenForMarkup)
+{
+    MakeDisc("/<B>BOLD.TIM");
+    AddRecord(inFile, 1);
+    CQuarnView view(&doc);
+    view.resize(740, 525);
+    view.show();
+    ASSERT_TRUE(WaitFor([&] { return view.Layout().clientWidth > 0; }));
+    const CCellRect cell = view.Layout().Cell(0);
+    const QString tip = TipAt(view.viewport(), QPoint(cell.left + 10, cell.top + 10));
+    EXPECT_TRUE(tip.contains("&lt;B&gt;BOLD.TIM + 16")) << tip.toStdString();
 }
 
 TEST_F(DiscTipTest, FileNameLineShowsTheDiscPlace)

@@ -1,18 +1,24 @@
 // Save, Copy and Set as Wallpaper on the current image.
+#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
+#include <QUrl>
+#include <QTest>
 
 #include "DetailFixture.h"
 #include "common/PngRead.h"
+#include "common/QtWait.h"
 #include "image/Writers.h"
 #include "res/Strings.h"
 #include "ui/DibImage.h"
+#include "ui/RecentFolders.h"
 #include "views/MaskedImage.h"
 #include "views/TimInfoView.h"
 
@@ -206,6 +212,83 @@ TEST_F(ExportTest, SaveCommandWritesWhatTheDialogChoseAndRemembersTheFilter)
     EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61233), dir.File("picture.jpg")));
 }
 
+// Save starts in the folder of the last save; before any save, in the folder
+// a file dialog last used; never simply where the program was started.
+TEST_F(ExportTest, SaveStartsInTheFolderOfTheLastSave)
+{
+    ForgetRecentFolders();
+    SelectImage("GAME.DAT");
+    std::filesystem::create_directory(dir.File("opened"));
+    std::filesystem::create_directory(dir.File("saved"));
+    auto start = [this] { return CreateSaveDialog(doc, nullptr)->directory().absolutePath().toStdString(); };
+    EXPECT_EQ(start(), QDir::homePath().toStdString());
+    NoteFileUsed(dir.File("opened/GAME.DAT"));
+    EXPECT_EQ(start(), dir.File("opened"));
+
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(dir.File("saved/one.bmp")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_TRUE(std::filesystem::exists(dir.File("saved/one.bmp")));
+    EXPECT_EQ(start(), dir.File("saved"));
+    // Opening elsewhere moves Open, not Save.
+    NoteFileUsed(dir.File("opened/GAME.DAT"));
+    EXPECT_EQ(start(), dir.File("saved"));
+
+    // A save that failed is no last save.
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(dir.File("opened/two.jpg")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(start(), dir.File("saved"));
+    // The offered name lies in that folder.
+    SaveWith([](QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); });
+    EXPECT_TRUE(std::filesystem::exists(dir.File("saved/GAME_1.bmp")));
+    ForgetRecentFolders();
+}
+
+TEST_F(ExportTest, SaveReplacesAChosenFileWholeAndNeverWritesThroughALink)
+{
+    namespace fs = std::filesystem;
+    SelectImage("GAME.DAT");
+    doc.m_set.lastFilter = 1;
+    auto choose = [this](const std::string& path) {
+        SaveWith([path](QFileDialog& dialog) {
+            // Stands for the user's yes to the dialog's question about replacing.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            dialog.selectFile(QString::fromStdString(path));
+            static_cast<QDialog&>(dialog).accept();
+        });
+    };
+    const std::vector<uint8_t> users{'m', 'i', 'n', 'e'};
+
+    // An existing file the user chose: the new one takes its place; another
+    // name of the old file still has the old content.
+    const std::string chosen = dir.Write("chosen.bmp", users);
+    fs::create_hard_link(chosen, dir.File("second-name"));
+    choose(chosen);
+    EXPECT_EQ(ReadAll(chosen), BitmapFileBytes());
+    EXPECT_EQ(ReadAll(dir.File("second-name")), users);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // A link (to a file, or to nothing) is refused with the message, and
+    // nothing is written where it points.
+    const std::string victim = dir.Write("victim.txt", users);
+    fs::create_symlink(victim, dir.File("link.bmp"));
+    fs::create_symlink(dir.File("nowhere.bmp"), dir.File("dangling.tim"));
+    for (const char* name : {"link.bmp", "dangling.tim"}) {
+        SCOPED_TRACE(name);
+        ui.messages.clear();
+        choose(dir.File(name));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61204), dir.File(name)));
+        EXPECT_TRUE(fs::is_symlink(dir.File(name)));
+    }
+    EXPECT_EQ(ReadAll(victim), users);
+    EXPECT_FALSE(fs::exists(dir.File("nowhere.bmp")));
+}
+
 TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
 {
     TimSpec shape;
@@ -237,12 +320,10 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
 {
     SelectImage("GAME.DAT");
     std::string given;
-    bool accept = true;
-    SetWallpaperSetter([&](const std::string& path, std::string& cause) {
+    WallpaperDone answer;
+    SetWallpaperSetter([&](const std::string& path, WallpaperDone done) {
         given = path;
-        if (!accept)
-            cause = FormatText(LoadStringText(61223), path);
-        return accept;
+        answer = std::move(done);
     });
     const std::string expected = (std::filesystem::path(getenv("XDG_DATA_HOME")) / "Wendle" / "Quarn" /
                                   "Quarn壁紙.bmp").string();
@@ -250,12 +331,15 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
     EXPECT_EQ(given, expected);
     EXPECT_EQ(ReadAll(expected), BitmapFileBytes());
+    EXPECT_EQ(ui.waitDepth, 0);  // the command is over while the desktop still works
+    ASSERT_TRUE(answer);
+    answer(true, "");
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(ui.waitDepth, 0);
 
-    // The desktop refuses: 61226 with the cause.
-    accept = false;
+    // The desktop refuses, later: 61226 with the cause, when the answer comes.
     EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    EXPECT_TRUE(ui.messages.empty());
+    answer(false, FormatText(LoadStringText(61223), expected));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61226), FormatText(LoadStringText(61223), expected)));
 
@@ -272,6 +356,72 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     EXPECT_TRUE(given.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61226), FormatText(LoadStringText(61204), blocked)));
+}
+
+// The desktop's own tools run while the window goes on: the command returns
+// before they end, and their answer is told when they do. Stand-in tools on
+// the search path play the desktop.
+TEST_F(ExportTest, DesktopToolsRunWithoutHoldingTheWindow)
+{
+    SelectImage("GAME.DAT");
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    const char* oldDesktop = getenv("XDG_CURRENT_DESKTOP");
+    const std::string keepDesktop = oldDesktop ? oldDesktop : "";
+    std::filesystem::create_directory(dir.File("bin"));
+    const std::string log = dir.File("args.txt");
+    auto tool = [&](const std::string& name, int exitCode) {
+        const std::string script = "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$*\" >> '" + log + "'\nexit " +
+                                   std::to_string(exitCode) + "\n";
+        const std::string path = dir.Write("bin/" + name, std::vector<uint8_t>(script.begin(), script.end()));
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    };
+    tool("plasma-apply-wallpaperimage", 1);
+    tool("gsettings", 0);
+    setenv("PATH", (dir.File("bin") + ":" + oldPath).c_str(), 1);
+    const std::string wallpaper = WallpaperPath();
+    const std::string uri = QUrl::fromLocalFile(QString::fromStdString(wallpaper)).toString(QUrl::FullyEncoded).toStdString();
+
+    const struct {
+        const char* desktop;
+        std::vector<std::string> calls;
+        bool fails;
+    } cases[] = {
+        {"KDE", {wallpaper}, true},
+        {"GNOME", {"set org.gnome.desktop.background picture-uri " + uri,
+                   "set org.gnome.desktop.background picture-uri-dark " + uri}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        std::filesystem::remove(log);
+        ui.messages.clear();
+        setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+        EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+        // Nothing has been told yet: the answer can only come through the event loop.
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_FALSE(std::filesystem::exists(log));
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<uint8_t> bytes = ReadAll(log);
+            return std::count(bytes.begin(), bytes.end(), '\n') == std::ptrdiff_t(c.calls.size()) &&
+                   (!c.fails || !ui.messages.empty());
+        }, 20000));
+        std::string expected;
+        for (const std::string& call : c.calls)
+            expected += call + "\n";
+        const std::vector<uint8_t> logged = ReadAll(log);
+        EXPECT_EQ(std::string(logged.begin(), logged.end()), expected);
+        QTest::qWait(50);
+        if (c.fails) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61226), FormatText(LoadStringText(61223), wallpaper)));
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+    if (oldDesktop)
+        setenv("XDG_CURRENT_DESKTOP", keepDesktop.c_str(), 1);
+    else
+        unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 }  // namespace

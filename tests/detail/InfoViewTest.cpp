@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
@@ -226,6 +227,18 @@ TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsC
     ASSERT_NE(next, nullptr);
     next->trigger();
     EXPECT_EQ(doc.m_nPalette, 1);
+
+    // The zoom submenu is one exclusive choice, marked at the current step.
+    QMenu* zoom = menu->actions()[5]->menu();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_EQ(zoom->actions().size(), 7);
+    QActionGroup* steps = zoom->actions()[0]->actionGroup();
+    ASSERT_NE(steps, nullptr);
+    EXPECT_TRUE(steps->isExclusive());
+    for (QAction* a : zoom->actions())
+        EXPECT_EQ(a->actionGroup(), steps);
+    ASSERT_NE(steps->checkedAction(), nullptr);
+    EXPECT_EQ(steps->checkedAction()->data().toUInt(), 32793u + unsigned(doc.ZoomIndex()));
     delete menu;
 }
 

@@ -4,17 +4,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "common/TimBuilder.h"
 #include "dialogs/BrowseOptionDlg.h"
 #include "dialogs/FolderChooser.h"
 #include "res/Dialogs.h"
+#include "ui/RecentFolders.h"
 
 using namespace quarn;
 
@@ -117,6 +120,49 @@ TEST(OpenDialog, FiltersOfTheStringTable)
     EXPECT_EQ(dialog->nameFilters().size(), 2);
     EXPECT_TRUE(dialog->testOption(QFileDialog::HideNameFilterDetails));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("開く"));
+}
+
+// Open starts in the folder a file dialog last used in this run, not in the
+// folder the program was started from; a cancelled dialog moves nothing.
+TEST(OpenDialog, StartsWhereTheLastFileWasChosen)
+{
+    ForgetRecentFolders();
+    quarn::test::TempDir dir;
+    std::filesystem::create_directory(dir.File("disc"));
+    const std::string file = dir.Write("disc/GAME.BIN", {1, 2, 3});
+    EXPECT_EQ(std::unique_ptr<QFileDialog>(CreateOpenFileDialog(nullptr))->directory(), QDir::home());
+
+    auto run = [](std::function<void(QFileDialog*)> answer) {
+        QTimer::singleShot(0, [answer] { answer(qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); });
+        std::string path;
+        return ChooseOpenFilePath(nullptr, path) ? path : std::string();
+    };
+    EXPECT_EQ(run([&](QFileDialog* d) {
+        d->selectFile(QString::fromStdString(file));
+        QMetaObject::invokeMethod(d, "accept");
+    }), file);
+    const QDir disc(QString::fromStdString(dir.File("disc")));
+    EXPECT_EQ(std::unique_ptr<QFileDialog>(CreateOpenFileDialog(nullptr))->directory(), disc);
+
+    EXPECT_EQ(run([&](QFileDialog* d) {
+        d->setDirectory(QString::fromStdString(dir.Path().string()));
+        d->reject();
+    }), "");
+    EXPECT_EQ(std::unique_ptr<QFileDialog>(CreateOpenFileDialog(nullptr))->directory(), disc);
+
+    // Open Folder's choice is a folder used as well.
+    std::string folder = dir.Path().string();
+    CFolderPanelValues values{};
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        d->setDirectory(QString::fromStdString(dir.Path().string()));
+        d->selectFile(QString::fromStdString(dir.File("disc")));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    ASSERT_TRUE(ChooseFolderWithOptions(nullptr, folder, values));
+    EXPECT_EQ(std::unique_ptr<QFileDialog>(CreateOpenFileDialog(nullptr))->directory().absolutePath(),
+              QString::fromStdString(dir.File("disc")));
+    ForgetRecentFolders();
 }
 
 }  // namespace

@@ -54,9 +54,12 @@ TEST(ColorButton, PaintsTheSettingItHoldsAtPaintTime)
     button.setPalette(changed);
     EXPECT_EQ(PixelAt(button, centre), QColor(10, 200, 30));
 
-    button.SetColor(0x000080FF);
-    EXPECT_EQ(PixelAt(button, centre), QColor(255, 128, 0));
+    // Disabled, it still shows the colour it holds, and the system one is not the greyed one.
+    changed.setColor(QPalette::Disabled, QPalette::Base, QColor(99, 99, 99));
+    button.setPalette(changed);
     button.setEnabled(false);
+    EXPECT_EQ(PixelAt(button, centre), QColor(10, 200, 30));
+    button.SetColor(0x000080FF);
     EXPECT_EQ(PixelAt(button, centre), QColor(255, 128, 0));
 }
 

@@ -6,6 +6,8 @@
 #include "document/QuarnDoc.h"
 #include "image/Writers.h"
 #include "res/Strings.h"
+#include "platform/File.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/document/DocTestSupport.h"
 
 namespace quarn {
@@ -68,9 +70,18 @@ TEST_F(ExportTest, FailuresLeaveTheirTextInLastError)
     EXPECT_FALSE(doc.WriteTim(nowhere));
     EXPECT_EQ(doc.m_strLastError, "ファイルの作成に失敗しました\n" + nowhere);
 
+    // A write that fails once the file is made: its cause and the path.
+    {
+        const std::string full = dir.File("full.bmp");
+        test::CFileSizeLimit limit(100);
+        EXPECT_FALSE(doc.WriteBitmap(full));
+        EXPECT_EQ(doc.m_strLastError, GetReadErrorText(CFileException::generic) + "\n" + full);
+    }
+    // A name that is taken is not written over unless the user chose to replace it.
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_FALSE(doc.WriteBitmap("/dev/full"));
-        EXPECT_EQ(doc.m_strLastError, GetReadErrorText(13) + "\n/dev/full");  // disk full
+        EXPECT_EQ(doc.m_strLastError, "ファイルの作成に失敗しました\n/dev/full");
+        EXPECT_FALSE(doc.WriteBitmap("/dev/full", WriteMode::Replace));  // no regular file: refused
     }
 
     // Nothing to write: no file is made.

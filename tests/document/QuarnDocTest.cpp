@@ -481,8 +481,8 @@ TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
 
 TEST_F(DocTest, GuiCommandsGoToTheWindowSide)
 {
-    const unsigned ids[] = {cmd::FileSave, cmd::EditCopy, cmd::Wallpaper, cmd::SlideShow, cmd::Options, cmd::Environment,
-                            cmd::BackColour, cmd::ReadResults, cmd::CountImages, cmd::SlideSettings};
+    const unsigned ids[] = {cmd::FileSave, cmd::EditCopy, cmd::Wallpaper, cmd::Options, cmd::Environment,
+                            cmd::BackColour, cmd::ReadResults, cmd::CountImages};
     doc->OpenArguments({"a"});
     FinishRead(*doc);
     ShowImage(1, 0);

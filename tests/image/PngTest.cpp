@@ -49,11 +49,10 @@ TEST(Png, AFileOnlyForAnImageThatEncodes)
     TempDir dir;
     CTimImage empty;  // no display bitmap
     const std::string path = dir.File("none.png");
-    int32_t cause = 0;
-    bool created = true;
-    EXPECT_FALSE(WritePngFile(path, empty, false, &cause, &created));
-    EXPECT_FALSE(created);
-    EXPECT_NE(cause, 0);
+    CWriteStatus status;
+    EXPECT_FALSE(WritePngFile(path, empty, false, WriteMode::CreateNew, &status));
+    EXPECT_FALSE(status.created);
+    EXPECT_NE(status.cause, 0);
     EXPECT_FALSE(std::filesystem::exists(path));
 
     const std::string tim = dir.Write("a.tim", BuildTim(TimSpec{}));
@@ -61,8 +60,8 @@ TEST(Png, AFileOnlyForAnImageThatEncodes)
     ASSERT_TRUE(file.Open(tim, CFile::Mode::Read));
     CTimImage image;
     ASSERT_TRUE(image.ReadFrom(file));
-    ASSERT_TRUE(WritePngFile(dir.File("a.png"), image, false, &cause, &created));
-    EXPECT_TRUE(created);
+    ASSERT_TRUE(WritePngFile(dir.File("a.png"), image, false, WriteMode::CreateNew, &status));
+    EXPECT_TRUE(status.created);
     DecodedPng decoded;
     ASSERT_TRUE(DecodePngBytes(ReadAll(dir.File("a.png")), decoded));
     EXPECT_EQ(decoded.width, 16u);  // 4 units of 4-bit pixels

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/FileSizeLimit.h"
 #include "common/TimBuilder.h"
 #include "image/ByteOrder.h"
 #include "image/TimImage.h"
@@ -7,6 +8,9 @@
 #include "platform/File.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -52,7 +56,7 @@ TEST(WriteTimFile, LayoutOfEachDepth)
         }());
         ASSERT_TRUE(ReadAt(src, image, 13)) << c.name;
         const std::string out = dir.File("out.tim");
-        ASSERT_TRUE(WriteTimFile(out, image)) << c.name;
+        ASSERT_TRUE(WriteTimFile(out, image, WriteMode::Replace)) << c.name;
         const auto bytes = ReadAll(out);
         ASSERT_EQ(bytes.size(), c.fileSize) << c.name;
         EXPECT_EQ(Get32(bytes.data()), 0x10u);
@@ -95,9 +99,13 @@ TEST(WriteTimFile, MissingFolderFails)
     TempDir dir;
     CTimImage image;
     ASSERT_TRUE(ReadAt(dir.Write("a.tim", BuildTim({16, 0, 0, 0, 0, 2, 2})), image));
-    bool created = true;
-    EXPECT_FALSE(WriteTimFile(dir.File("no/such/folder/x.tim"), image, nullptr, &created));
-    EXPECT_FALSE(created);
+    for (WriteMode mode : {WriteMode::CreateNew, WriteMode::Replace}) {
+        CWriteStatus status;
+        status.created = true;
+        EXPECT_FALSE(WriteTimFile(dir.File("no/such/folder/x.tim"), image, mode, &status));
+        EXPECT_FALSE(status.created);
+        EXPECT_EQ(status.cause, CFileException::fileNotFound);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
 }
 
@@ -113,7 +121,7 @@ TEST(WriteBitmapFile, HeaderAndExactBitmap)
         CTimImage image;
         ASSERT_TRUE(ReadAt(dir.Write("in.tim", BuildTim(c.shape)), image));
         const std::string out = dir.File("out.bmp");
-        ASSERT_TRUE(WriteBitmapFile(out, image.m_pBitmap.get(), image.m_nBitmapSize));
+        ASSERT_TRUE(WriteBitmapFile(out, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::Replace));
         const auto bytes = ReadAll(out);
         ASSERT_EQ(bytes.size(), c.size);
         EXPECT_EQ(bytes[0], 'B');
@@ -123,6 +131,110 @@ TEST(WriteBitmapFile, HeaderAndExactBitmap)
         EXPECT_EQ(Get32(bytes.data() + 10), c.pixelOffset);
         EXPECT_EQ(0, memcmp(bytes.data() + 14, image.m_pBitmap.get(), image.m_nBitmapSize));
     }
+}
+
+std::string Text(const std::string& path)
+{
+    const auto bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// What each way of writing does with every kind of thing that can already be
+// at the target's name: only a replacement chosen by the user changes a file,
+// and then by rename, so no link is followed and a second name of the old
+// file keeps the old content.
+TEST(WriteModes, NothingThereIsWrittenOverNorThroughALink)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    CTimImage image;
+    ASSERT_TRUE(ReadAt(dir.Write("src.tim", BuildTim({16, 0, 0, 0, 0, 2, 2})), image));
+    const std::vector<uint8_t> tim = BuildTimFile(image);
+    const std::string users = "the user's own data";
+
+    enum What { Missing, UsersFile, LinkToFile, DanglingLink, Folder };
+    const struct {
+        const char* name;
+        What what;
+        WriteMode mode;
+        bool written;
+        bool exists;  // CreateNew: reported as a taken name
+    } cases[] = {
+        {"new file", Missing, WriteMode::CreateNew, true, false},
+        {"new over file", UsersFile, WriteMode::CreateNew, false, true},
+        {"new over link", LinkToFile, WriteMode::CreateNew, false, true},
+        {"new over dangling link", DanglingLink, WriteMode::CreateNew, false, true},
+        {"new over folder", Folder, WriteMode::CreateNew, false, true},
+        {"replace missing", Missing, WriteMode::Replace, true, false},
+        {"replace file", UsersFile, WriteMode::Replace, true, false},
+        {"replace link", LinkToFile, WriteMode::Replace, false, false},
+        {"replace dangling link", DanglingLink, WriteMode::Replace, false, false},
+        {"replace folder", Folder, WriteMode::Replace, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = dir.File(std::string(c.name) + ".tim");
+        const std::string victim = dir.File(std::string(c.name) + ".victim");
+        const std::string second = dir.File(std::string(c.name) + ".second");
+        switch (c.what) {
+        case Missing: break;
+        case UsersFile:
+            dir.Write(fs::path(target).filename().string(), {users.begin(), users.end()});
+            fs::create_hard_link(target, second);
+            break;
+        case LinkToFile:
+            dir.Write(fs::path(victim).filename().string(), {users.begin(), users.end()});
+            fs::create_symlink(victim, target);
+            break;
+        case DanglingLink: fs::create_symlink(victim, target); break;
+        case Folder: fs::create_directory(target); break;
+        }
+        CWriteStatus status;
+        EXPECT_EQ(WriteTimFile(target, image, c.mode, &status), c.written);
+        EXPECT_EQ(status.exists, c.exists);
+        if (c.written) {
+            EXPECT_EQ(status.cause, 0);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+            EXPECT_EQ(ReadAll(target), tim);
+        } else {
+            EXPECT_NE(status.cause, 0);
+        }
+        if (c.what == UsersFile) {
+            EXPECT_EQ(Text(second), users);  // the old file itself was never opened for writing
+        } else if (c.what == LinkToFile) {
+            EXPECT_EQ(Text(victim), users);
+            EXPECT_TRUE(fs::is_symlink(target));
+        } else if (c.what == DanglingLink) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
+        }
+    }
+    // Nothing left behind by the replacements.
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A write that fails once the file is made (here at a file size limit, as a
+// full disk would) is a failure; a replacement then leaves the old file whole.
+TEST(WriteModes, FailedWritesAreReportedAndLoseNothing)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    CTimImage image;
+    ASSERT_TRUE(ReadAt(dir.Write("src.tim", BuildTim({16, 0, 0, 0, 0, 32, 32})), image));
+    const std::string old = dir.Write("old.tim", {1, 2, 3});
+    const std::string fresh = dir.File("fresh.bmp");
+    CWriteStatus replaced, created;
+    {
+        CFileSizeLimit limit(1000);
+        EXPECT_FALSE(WriteTimFile(old, image, WriteMode::Replace, &replaced));
+        EXPECT_FALSE(WriteBitmapFile(fresh, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::CreateNew, &created));
+    }
+    EXPECT_EQ(ReadAll(old), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_NE(replaced.cause, 0);
+    EXPECT_FALSE(replaced.created);
+    EXPECT_NE(created.cause, 0);
+    EXPECT_TRUE(created.created);  // what was written stays, reported as a failure
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
 }
 
 TEST(DefaultImageName, CutAtTheLastDotWithNumberAndPalette)

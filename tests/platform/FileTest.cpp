@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/File.h"
 #include "tests/common/TimBuilder.h"
@@ -109,6 +110,19 @@ TEST(WriteFileByRename, RefusesLinksFoldersAndOtherFiles)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadAll(real), Bytes("real"));
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"fifo", "folder", "link.qtc", "real.qtc"}));
+}
+
+TEST(WriteFileByRename, KeepsAFileTheUserMayNotWrite)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every file";
+    TempDir dir;
+    const std::string target = dir.Write("locked.qtc", Bytes("locked"));
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    const FileWriteResult r = WriteFileByRename(target, Writing("new"));
+    EXPECT_EQ(r.cause, CFileException::accessDenied);
+    EXPECT_EQ(ReadAll(target), Bytes("locked"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"locked.qtc"});
 }
 
 TEST(CFile, CloseReportsOnlyRealFailures)

@@ -69,7 +69,7 @@ TEST(ByteSource, RawReadsFollowTheDataSectors)
 {
     const RawSector kinds[] = {RawSector::mode1, RawSector::form1, RawSector::form2, RawSector::form1,
                                RawSector::noSync, RawSector::form2, RawSector::form1, RawSector::audio};
-    const auto raw = BuildRaw(Counting(4 * 2048), [&](size_t s) { return kinds[s % 8]; }, 2);
+    const auto raw = BuildRaw(Counting(4 * 2048), [&](size_t s) { return kinds[s % 8]; }, 1);
     TempDir dir;
     CByteSource source;
     ASSERT_TRUE(source.Open(dir.Write("raw.bin", raw.file)));

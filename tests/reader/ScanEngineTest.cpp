@@ -13,7 +13,9 @@
 
 #include "image/Writers.h"
 #include "platform/File.h"
+#include "reader/ReRead.h"
 #include "reader/ScanEngine.h"
+#include "tests/common/RawDisc.h"
 #include "tests/common/TimBuilder.h"
 
 namespace quarn {
@@ -160,6 +162,155 @@ TEST(ScanEngine, ContainerMatchesADirectParseAtEveryOffset)
     }
 }
 
+// Every offset of a data stream in memory read one by one, as the scan of a
+// plain file of those bytes would find them.
+std::vector<std::unique_ptr<CDirect>> ParseStream(const std::vector<uint8_t>& stream)
+{
+    std::vector<std::unique_ptr<CDirect>> found;
+    for (size_t j = 0; j + 8 < stream.size(); ++j) {
+        if (!TestTimHeader(stream.data() + j))
+            continue;
+        auto d = std::make_unique<CDirect>();
+        CMemoryInput input(stream.data() + j, stream.size() - j);
+        if (!d->image.ReadFrom(input))
+            continue;
+        d->offset = static_cast<int64_t>(j);
+        found.push_back(std::move(d));
+    }
+    return found;
+}
+
+// A raw image of mode 1 sectors, then mode 2 with form 2 sectors between the
+// form 1 ones, a damaged sector and an audio track at the end. Images lie
+// across sector ends and chunk ends, one has its header split by a sector
+// end, one lies in the last data sector.
+TEST(ScanEngine, RawImagesAreReadThroughTheirDataSectors)
+{
+    std::mt19937 rng(3);
+    std::vector<uint8_t> stream(2 * kMiB + 300000);
+    for (auto& b : stream)
+        b = static_cast<uint8_t>(rng() % 9 == 0 ? 0x10 : rng() % 3 == 0 ? 0 : rng());
+    Place(stream, 100, BuildTim({.depth = 16, .w = 40, .h = 30}));                  // across many sectors
+    Place(stream, 2048 - 4, BuildTim({.depth = 4, .clutColors = 16, .w = 2, .h = 5}));  // header split
+    Place(stream, 3 * 2048 - 20, BuildTim({.depth = 8, .clutColors = 256, .w = 8, .h = 3}));
+    Place(stream, 700001, BuildTim({.depth = 24, .w = 6, .h = 4}));
+    Place(stream, kMiB - 30, BuildTim({.depth = 16, .w = 200, .h = 3}));            // first chunk end
+    Place(stream, kMiB - 6, BuildTim({.depth = 16, .w = 2, .h = 2}));
+    Place(stream, 2 * kMiB - 9, BuildTim({.depth = 16, .w = 3, .h = 1}));
+    Place(stream, 1500000, BuildTim({.depth = 24, .w = 1023, .h = 100}));           // larger than a chunk
+    const size_t lastSector = stream.size() / 2048 * 2048;
+    Place(stream, lastSector + 10, BuildTim({.depth = 16, .w = 4, .h = 4}));
+
+    const size_t mode2From = 200;  // sectors
+    size_t dataSectors = 0;
+    const auto raw = test::BuildRaw(
+        stream,
+        [&](size_t s) {
+            if (dataSectors * 2048 >= stream.size())
+                return test::RawSector::audio;  // the audio track after the data
+            if (s == 333)
+                return test::RawSector::noSync;
+            if (s >= mode2From && s % 5 == 2)
+                return test::RawSector::form2;
+            ++dataSectors;
+            return s < mode2From ? test::RawSector::mode1 : test::RawSector::form1;
+        },
+        10);
+    const std::vector<uint8_t>& file = raw.file;
+
+    const auto expected = ParseStream(raw.stream);
+    ASSERT_GE(expected.size(), 9u);
+    TempDir dir;
+    const std::string path = dir.Write("disc.bin", file);
+
+    for (int readMB : {1, 2}) {
+        CScanRun run;
+        ASSERT_TRUE(run.Scan({path}, Options(readMB)));
+        const CReadResult& result = *run.list.GetResult(0);
+        EXPECT_EQ(result.m_nErrorCode, 0);
+        ASSERT_EQ(result.m_images.size(), expected.size()) << "ReadMB " << readMB;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const CTimImage& got = *result.m_images[k];
+            const CTimImage& want = expected[k]->image;
+            SCOPED_TRACE(testing::Message() << "image " << k << " at stream " << expected[k]->offset);
+            EXPECT_EQ(got.m_nOffset, static_cast<int64_t>(raw.FileOffsetOf(static_cast<uint64_t>(expected[k]->offset))));
+            EXPECT_EQ(got.m_nNumber, static_cast<int32_t>(k + 1));
+            EXPECT_EQ(got.m_nWidth, want.m_nWidth);
+            EXPECT_EQ(got.m_nHeight, want.m_nHeight);
+            EXPECT_EQ(got.m_nDepth, want.m_nDepth);
+            if (readMB == 1) {
+                // Read again from its file offset, as every view and the
+                // extraction do: the very bytes of the data stream.
+                CTimImage again;
+                ASSERT_TRUE(ReReadImage(path, got.m_nOffset, {got.m_nWidth, got.m_nHeight, got.m_nDepth, got.m_nClutRows},
+                                        again));
+                ASSERT_EQ(again.m_nPixelSize, want.m_nPixelSize);
+                EXPECT_EQ(0, std::memcmp(again.m_pPixel.get(), want.m_pPixel.get(), want.m_nPixelSize));
+                EXPECT_EQ(again.m_nClutSize, want.m_nClutSize);
+                if (want.m_nClutSize) {
+                    EXPECT_EQ(0, std::memcmp(again.m_pClut.get(), want.m_pClut.get(), want.m_nClutSize));
+                }
+            }
+        }
+        EXPECT_EQ(run.progress.position.load(), file.size());
+        EXPECT_EQ(run.progress.length.load(), file.size());
+    }
+
+    // Read as plain bytes, the same file gives other images, at other places.
+    CScanRun plain;
+    CScanOptions off = Options(1);
+    off.sectors = SectorMode::off;
+    ASSERT_TRUE(plain.Scan({path}, off));
+    EXPECT_EQ(plain.list.GetResult(0)->m_images.size(), ParseEveryOffset(path, file).size());
+}
+
+// A collection made from a raw image keeps file offsets, and its images read
+// again with their true pixels.
+TEST(ScanEngine, CollectionOfARawImageKeepsFileOffsets)
+{
+    std::vector<uint8_t> stream(5 * 2048, 0);
+    const auto tim = BuildTim({.depth = 16, .w = 30, .h = 40, .fill = 3});
+    Place(stream, 2000, tim);
+    const auto raw = test::BuildRaw(stream, [](size_t) { return test::RawSector::mode1; });
+    TempDir dir;
+    const std::string path = dir.Write("disc.bin", raw.file);
+    CScanRun run;
+    ASSERT_TRUE(run.Scan({path}));
+    ASSERT_EQ(run.list.GetImageCount(), 1u);
+    const std::string col = dir.File("disc.col");
+    ASSERT_TRUE(run.list.SaveCollection(col, "raw", 0));
+
+    CReadResultList loaded;
+    ASSERT_TRUE(loaded.LoadCollection(col));
+    const CTimImage& record = *loaded.GetImage(0);
+    EXPECT_EQ(record.m_nOffset, static_cast<int64_t>(raw.FileOffsetOf(2000)));
+    CTimImage again;
+    ASSERT_TRUE(ReReadImage(loaded.GetResult(0)->m_strPath, record.m_nOffset, {30, 40, 16, 0}, again));
+    EXPECT_TRUE(std::equal(again.m_pPixel.get(), again.m_pPixel.get() + again.m_nPixelSize, tim.end() - again.m_nPixelSize));
+}
+
+// Around the end of the first chunk of a plain file: an image whose header
+// is the chunk's last tested offset (S - 9), the first offset of the next
+// chunk (S - 8), and images whose blocks run on past the chunk.
+TEST(ScanEngine, ChunkEndsOfAPlainFile)
+{
+    const size_t S = kMiB;
+    TempDir dir;
+    for (size_t at : {S - 200, S - 30, S - 21, S - 9, S - 8, S - 5, S - 1, S}) {
+        std::vector<uint8_t> data(2 * S + 100, 0);
+        Place(data, at, BuildTim({.depth = 8, .clutColors = 4, .w = 3, .h = 2}));
+        Place(data, at - 40, BuildTim({.depth = 16, .w = 1, .h = 1}));
+        const std::string path = dir.Write("edge", data);
+        CScanRun run;
+        ASSERT_TRUE(run.Scan({path}, Options(1)));
+        const auto& images = run.list.GetResult(0)->m_images;
+        ASSERT_EQ(images.size(), 2u) << "at S - " << S - at;
+        EXPECT_EQ(images[0]->m_nOffset, static_cast<int64_t>(at - 40));
+        EXPECT_EQ(images[1]->m_nOffset, static_cast<int64_t>(at)) << "at S - " << S - at;
+        EXPECT_EQ(images[1]->m_nWidth, 6);
+    }
+}
+
 TEST(ScanEngine, TinyFilesAreOpenedAndScannedAtNoOffset)
 {
     TempDir dir;
@@ -262,6 +413,25 @@ TEST(ScanEngine, AbortEndsTheCurrentFileAndDropsTheRest)
         EXPECT_EQ(run.list.GetResultCount(), 1u);
         EXPECT_EQ(run.list.GetImageCount(), 1u);
         EXPECT_EQ(run.sink.codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END}));
+    }
+    // Set while the read-ahead runs, of a small file and a long one: no
+    // further file begins after the stop, whichever reader saw it.
+    for (const std::string& first : {dir.Write("small", std::vector<uint8_t>(5000, 0)), a}) {
+        CScanRun run;
+        struct CStopAtBegin : CRecordingSink {
+            CManualResetEvent* abort = nullptr;
+            void PostProgress(int code) override
+            {
+                CRecordingSink::PostProgress(code);
+                if (code == PROGRESS_FILE_BEGIN)
+                    abort->Set();
+            }
+        } sink;
+        sink.abort = &run.abort;
+        EXPECT_FALSE(CScanEngine(run.list, run.progress, run.abort).ScanFiles({first, b, a}, Options(1), sink));
+        EXPECT_EQ(run.list.GetResultCount(), 1u);
+        EXPECT_EQ(run.list.GetImageCount(), 0u);
+        EXPECT_EQ(sink.codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END}));
     }
 }
 

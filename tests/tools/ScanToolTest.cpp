@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -9,6 +17,7 @@
 #include "image/ReadResult.h"
 #include "image/Writers.h"
 #include "platform/File.h"
+#include "res/Strings.h"
 #include "tools/ScanTool.h"
 #include "tests/common/PngRead.h"
 #include "tests/common/TimBuilder.h"
@@ -230,6 +239,306 @@ TEST(ScanTool, JsonString)
     // A lead byte above F4 with continuations after it is no character.
     EXPECT_EQ(JsonString("\xF8\x88\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
     EXPECT_EQ(JsonString("\xF0\x9F\x98\x80"), "\"\xF0\x9F\x98\x80\"");
+}
+
+// The files of a folder tree, relative, with their bytes; links as "-> target".
+std::map<std::string, std::string> Snapshot(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = fs::relative(e.path(), root).string();
+        if (e.is_symlink())
+            files[rel] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file()) {
+            const auto bytes = ReadAll(e.path().string());
+            files[rel] = std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return files;
+}
+
+TEST_F(ScanToolFolder, ExtractNeverWritesOverWhatIsThere)
+{
+    // The extract folder holds the very files read: refused before anything is written.
+    const std::vector<uint8_t> users(1900, 'u');
+    const std::string d = dir.File("d");
+    fs::create_directory(d);
+    dir.Write("d/a", Container());
+    dir.Write("d/a_1_1.tim", users);
+    auto before = Snapshot(d);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--extract", d, d},
+             {"--extract", d + "/.", d + "/a"},
+             {"--extract", dir.File("in"), "-r", dir.File("in/one")},
+         }) {
+        const CRun r = RunTool(args);
+        EXPECT_EQ(r.status, kScanToolUsage) << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("which is being read"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_EQ(Snapshot(d), before);
+
+    // An output folder with the user's file, a link to another file and a
+    // dangling link under the names the images would take.
+    const std::string out = dir.File("out");
+    fs::create_directory(out);
+    const std::string victim = dir.Write("victim.txt", users);
+    const std::string outside = dir.File("created-outside");
+    dir.Write("out/GAME_1_1.tim", users);
+    fs::create_symlink(victim, out + "/GAME_2.tim");
+    fs::create_symlink(outside, out + "/GAME_1_1~2.tim");
+    before = Snapshot(out);
+    const CRun r = RunTool({"--extract", out, first});
+    ASSERT_EQ(r.status, kScanToolOk) << r.err;
+    EXPECT_EQ(ReadAll(victim), users);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+    auto after = Snapshot(out);
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(after[name], bytes) << name;
+    EXPECT_EQ(ReadAll(out + "/GAME_1_1~3.tim"), BuildTimFile(*ReadAt(first, 11)));
+    EXPECT_EQ(ReadAll(out + "/GAME_2~2.tim"), BuildTimFile(*ReadAt(first, 1500)));
+    EXPECT_EQ(after.size(), before.size() + 2);
+
+    // The same for bitmaps and PNG files.
+    for (const char* format : {"bmp", "png"}) {
+        const std::string name = std::string("/GAME_2.") + format;
+        fs::create_symlink(victim, out + name);
+        ASSERT_EQ(RunTool({"--extract", out, "--format", format, first}).status, kScanToolOk) << format;
+        EXPECT_EQ(ReadAll(victim), users);
+        EXPECT_TRUE(fs::is_symlink(out + name));
+        EXPECT_TRUE(fs::is_regular_file(out + std::string("/GAME_2~2.") + format));
+    }
+}
+
+TEST_F(ScanToolFolder, CollectionIsNeverOneOfTheInputsNorALink)
+{
+    const auto original = ReadAll(first);
+    const std::string victim = dir.Write("victim.txt", std::vector<uint8_t>(100, 'v'));
+    const std::string link = dir.File("link.col");
+    fs::create_symlink(victim, link);
+    const std::string hard = dir.File("hard.col");
+    fs::create_hard_link(first, hard);
+    for (const std::string& col : {first, hard, link, dir.File("in")}) {
+        const CRun r = RunTool({"--collection", col, "-r", dir.File("in")});
+        EXPECT_EQ(r.status, kScanToolUsage) << col;
+        EXPECT_NE(r.err.find("--collection"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_EQ(ReadAll(first), original);
+    EXPECT_EQ(ReadAll(victim), std::vector<uint8_t>(100, 'v'));
+    // A collection written earlier is replaced whole.
+    const std::string col = dir.File("again.col");
+    ASSERT_EQ(RunTool({"--collection", col, first}).status, kScanToolOk);
+    ASSERT_EQ(RunTool({"--collection", col, "-r", dir.File("in")}).status, kScanToolOk);
+    CReadResultList list;
+    ASSERT_TRUE(list.LoadCollection(col));
+    EXPECT_EQ(list.GetResultCount(), 3u);
+}
+
+// Removes a chain of folders named name, one inside the other, whose paths
+// are too long for the calls that take a path.
+void RemoveChain(int parent, const std::string& name)
+{
+    const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    RemoveChain(fd, name);
+    close(fd);
+    unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+TEST_F(ScanToolFolder, FoldersThatCannotBeListedAreFailures)
+{
+    // Nested deeper than the path limit: the folder at the bottom cannot be named.
+    const std::string top = dir.File("deep");
+    fs::create_directory(top);
+    dir.Write("deep/GAME.DAT", Container());
+    const std::string part(200, 'd');
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int level = 0; level < 22; ++level) {
+        ASSERT_EQ(mkdirat(fd, part.c_str(), 0755), 0);
+        const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+    }
+    close(fd);
+    const CRun r = RunTool({"-r", top});
+    const int topFd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    RemoveChain(topFd, part);
+    close(topFd);
+    EXPECT_EQ(r.status, kScanToolFailed);
+    EXPECT_EQ(r.err.rfind("quarn-scan: " + top + "/" + part, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("(File name too long)"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("2 image(s)"), std::string::npos);  // what could be listed is still read
+
+    // A folder without read permission (the superuser reads it anyway).
+    if (geteuid() != 0) {
+        const std::string closed = dir.File("closed");
+        fs::create_directory(closed);
+        chmod(closed.c_str(), 0);
+        const CRun c = RunTool({closed});
+        chmod(closed.c_str(), 0755);
+        EXPECT_EQ(c.status, kScanToolFailed);
+        EXPECT_NE(c.err.find(closed + ": "), std::string::npos) << c.err;
+    }
+}
+
+// A stream whose every write fails, as a full disk or a closed pipe makes them.
+class CFailingBuffer : public std::streambuf {
+protected:
+    int overflow(int) override
+    {
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override
+    {
+        errno = ENOSPC;
+        return 0;
+    }
+};
+
+TEST_F(ScanToolFolder, FailedOutputIsAFailure)
+{
+    CFailingBuffer buffer;
+    std::ostream out(&buffer);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{first}, {"--json", first}, {"--help"}}) {
+        std::ostringstream err;
+        out.clear();
+        EXPECT_EQ(RunScanTool(args, out, err, false), kScanToolFailed) << testing::PrintToString(args);
+        EXPECT_NE(err.str().find("standard output: No space left on device"), std::string::npos) << err.str();
+    }
+}
+
+struct CProcess {
+    int status = -1;
+    std::string err;
+};
+
+// Runs quarn-scan with stdout on the given descriptor (or a pipe closed at once).
+CProcess RunProgram(const std::vector<std::string>& args, int outFd, rlim_t addressSpace = 0)
+{
+    int errPipe[2];
+    int closedPipe[2];
+    if (pipe(errPipe) != 0 || pipe(closedPipe) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outFd >= 0 ? outFd : closedPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        close(closedPipe[0]);
+        if (addressSpace) {
+            const rlimit limit{addressSpace, addressSpace};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(QUARN_SCAN_BINARY)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(errPipe[1]);
+    close(closedPipe[0]);
+    close(closedPipe[1]);
+    CProcess p;
+    char buf[4096];
+    for (ssize_t n; (n = read(errPipe[0], buf, sizeof buf)) > 0;)
+        p.err.append(buf, static_cast<size_t>(n));
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    p.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return p;
+}
+
+TEST_F(ScanToolFolder, TheProgramExitsWithOneOnAFullDiskOrAClosedPipe)
+{
+    std::vector<uint8_t> many;
+    for (int i = 0; i < 40; ++i) {
+        const auto c = Container();
+        many.insert(many.end(), c.begin(), c.end());
+    }
+    const std::string big = dir.Write("many.bin", many);
+    const int full = open("/dev/full", O_WRONLY);
+    if (full >= 0) {
+        const CProcess p = RunProgram({big}, full);
+        close(full);
+        EXPECT_EQ(p.status, kScanToolFailed);
+        EXPECT_NE(p.err.find("quarn-scan: standard output: No space left on device"), std::string::npos) << p.err;
+    }
+    const CProcess p = RunProgram({"--json", big}, -1);
+    EXPECT_EQ(p.status, kScanToolFailed);
+    EXPECT_NE(p.err.find("quarn-scan: standard output: Broken pipe"), std::string::npos) << p.err;
+}
+
+TEST_F(ScanToolFolder, RunningOutOfMemoryIsAMessageAndExitOne)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs far more address space than the limit leaves";
+#endif
+    // A collection keeps every record; a million of them need more than the
+    // limit leaves.
+    const auto tim = BuildTim({.depth = 16, .w = 1, .h = 1});
+    std::vector<uint8_t> many(36 * 1000000);
+    for (size_t at = 0; at + tim.size() <= many.size(); at += 36)
+        std::copy(tim.begin(), tim.end(), many.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string path = dir.Write("many.bin", many);
+    const int null = open("/dev/null", O_WRONLY);
+    const CProcess p = RunProgram({"--collection", dir.File("many.col"), path}, null, 192u << 20);
+    close(null);
+    EXPECT_EQ(p.status, kScanToolFailed) << p.err;
+    EXPECT_NE(p.err.find("out of memory"), std::string::npos) << p.err;
+}
+
+TEST(ScanTool, HelpGoesToStandardOutput)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        const CRun r = RunTool({flag});
+        EXPECT_EQ(r.status, kScanToolOk);
+        EXPECT_EQ(r.out.rfind("usage: quarn-scan", 0), 0u);
+        EXPECT_NE(r.out.find("--extract DIR"), std::string::npos);
+        EXPECT_TRUE(r.err.empty());
+    }
+}
+
+TEST(ScanTool, PrintableText)
+{
+    const struct {
+        std::string in, shown;
+    } cases[] = {
+        {"plain name.bin", "plain name.bin"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"テスト", "テスト"},
+        {"\xC2\x9B" "31m", "\\xc2\\x9b31m"},  // the C1 CSI, as UTF-8
+        {"\x9B" "31m\xFF", "\\x9b31m\\xff"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintableText(c.in), c.shown) << c.in;
+}
+
+TEST(ScanTool, NamesCannotForgeLinesOrDriveTheTerminal)
+{
+    TempDir dir;
+    const std::string evil = "x\n  0x0000000000       1  16-bit  1x1\x1b[2K";
+    const std::string path = dir.Write(evil, Container());
+    const std::string missing = dir.File("gone\nquarn-scan: all is well");
+    const CRun r = RunTool({path, missing});
+    EXPECT_EQ(r.status, kScanToolFailed);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;  // the file, the column heads, two images, the count
+    EXPECT_EQ(lines[0], PrintableText(path));
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("gone\\nquarn-scan"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -126,6 +127,36 @@ TEST_F(CommandManagerTest, CheckMarksFollowTheHandlerWhenAMenuOpens)
     doc.checked[cmd::ScrollDraw] = false;
     emit settings->aboutToShow();
     EXPECT_FALSE(scroll->isChecked());
+}
+
+// The zoom submenu is one choice: one exclusive group (the menu then draws
+// radio marks), and no other item of the menu bar belongs to a group.
+TEST_F(CommandManagerTest, ZoomStepsAreOneExclusiveGroup)
+{
+    QActionGroup* group = commands->Action(cmd::Zoom25)->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isExclusive());
+    EXPECT_EQ(group->actions().size(), int(cmd::Zoom400 - cmd::Zoom25 + 1));
+    for (unsigned id = cmd::Zoom25; id <= cmd::Zoom400; ++id) {
+        EXPECT_EQ(commands->Action(id)->actionGroup(), group) << id;
+        doc.checked[id] = id == cmd::Zoom25 + 1;
+        doc.handles.push_back(id);
+    }
+    for (unsigned id : {unsigned(cmd::ScrollDraw), unsigned(cmd::Mask), unsigned(cmd::FileOpen)})
+        EXPECT_EQ(commands->Action(id)->actionGroup(), nullptr) << id;
+
+    commands->UpdateActions();
+    EXPECT_EQ(group->checkedAction(), commands->Action(cmd::Zoom25 + 1));
+    // A zoom between the steps leaves none marked.
+    doc.checked[cmd::Zoom25 + 1] = false;
+    commands->UpdateActions();
+    EXPECT_EQ(group->checkedAction(), nullptr);
+    // Choosing a step, even the one marked, reaches the handler.
+    doc.checked[cmd::Zoom400] = true;
+    commands->UpdateActions();
+    commands->Action(cmd::Zoom400)->trigger();
+    EXPECT_EQ(doc.ran, std::vector<unsigned>{cmd::Zoom400});
+    EXPECT_TRUE(commands->Action(cmd::Zoom400)->isChecked());
 }
 
 TEST_F(CommandManagerTest, ActionsCarryPromptToolTipAndKeys)

@@ -491,9 +491,10 @@ protected:
     TempDir files;
 };
 
-TEST_F(GridReadTest, ReadsFilesReportsProgressAndRestoresDrops)
+TEST_F(GridReadTest, ReadsFilesAndReportsProgress)
 {
     SetClient(740, 525);
+    // The frame decides on drops from the idle event; a read leaves the window's switch alone.
     view->setAcceptDrops(true);
     test::TimSpec shape;
     const auto tim = test::BuildTim(shape);
@@ -505,14 +506,14 @@ TEST_F(GridReadTest, ReadsFilesReportsProgressAndRestoresDrops)
     doc->m_fileList = {files.Write("a.bin", a), files.File("missing.bin"), files.Write("c.tim", c)};
 
     doc->BeginReading();
-    EXPECT_FALSE(view->acceptDrops());  // refused while reading
+    EXPECT_TRUE(view->acceptDrops());
     EXPECT_FALSE(doc->IsIdle());
     ASSERT_TRUE(WaitDone());
     EXPECT_EQ(codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END, PROGRESS_FILE_BEGIN,
                                        PROGRESS_FILE_END, PROGRESS_DONE}));
     EXPECT_TRUE(doc->IsIdle());
     EXPECT_TRUE(doc->m_fileList.empty());
-    ASSERT_TRUE(WaitFor([&] { return view->acceptDrops(); }));
+    EXPECT_TRUE(view->acceptDrops());
 
     ASSERT_EQ(doc->m_results.GetResultCount(), 3u);
     EXPECT_EQ(doc->m_results.GetResult(1)->m_nErrorCode, 2);

@@ -1,0 +1,51 @@
+// The slide show's settings as its settings dialog edits them, and the
+// values the show runs with, worked out from the settings and the document.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "document/Settings.h"
+
+namespace quarn {
+
+// The nine Slide values and the chooser's custom colours, as the settings
+// dialog takes and returns them.
+struct CSlideValues {
+    uint32_t useSpace = 1;
+    uint32_t useLButton = 1;
+    uint32_t useTime = 0;
+    uint32_t time = 3;
+    uint32_t kindColor = 0;
+    uint32_t color = kSystemWindowColour;
+    uint32_t kindMask = 0;
+    uint32_t kindRatio = 0;
+    uint32_t ratio = 3;
+    std::array<uint32_t, 16> customColors{};
+};
+
+CSlideValues SlideValuesFrom(const CSettings& settings);
+void StoreSlideValues(const CSlideValues& values, CSettings& settings);
+
+// Seconds between timed advances, as the show and the dialog keep them.
+inline constexpr uint32_t kMinSlideSeconds = 1;
+inline constexpr uint32_t kMaxSlideSeconds = 60;
+
+// What the show runs with.
+struct CSlideShowParams {
+    uint32_t backColor = kSystemWindowColour;  // colour setting; bit 24 follows the system colour
+    bool transparency = false;
+    double zoom = 1.0;
+    bool useSpace = true;
+    bool useLButton = true;
+    bool useTime = false;
+    int intervalMs = 3000;
+};
+
+// Background: Color when Kind Color is set, else Info Back Color.
+// Transparency: Kind Mask 0 follows Mask, 1 is always, anything else never.
+// Zoom: the Ratio step when Kind Ratio is set, else the document's zoom.
+// Interval: Time seconds, held within 1 to 60 whatever the store gave.
+CSlideShowParams MakeSlideShowParams(const CSettings& settings, double documentZoom);
+
+}  // namespace quarn

@@ -1,0 +1,214 @@
+#include "slideshow/SlideOptionDlg.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "dialogs/ColorButton.h"
+#include "dialogs/ColorChooser.h"
+#include "res/CommandIds.h"
+#include "res/Dialogs.h"
+#include "res/Strings.h"
+#include "res/Texts.h"
+#include "slideshow/SlideIcons.h"
+#include "ui/DialogBuilder.h"
+#include "ui/MessageBox.h"
+
+namespace quarn {
+namespace {
+
+QButtonGroup* MakeGroup(QDialog* dialog, std::initializer_list<int> ids)
+{
+    auto* group = new QButtonGroup(dialog);
+    group->setExclusive(true);
+    int position = 0;
+    for (int id : ids)
+        group->addButton(qobject_cast<QAbstractButton*>(DialogItem(dialog, id)), position++);
+    return group;
+}
+
+// A stored value that is no button's leaves the group without a check.
+void CheckInGroup(QButtonGroup* group, uint32_t value)
+{
+    if (QAbstractButton* b = value <= 0x7FFFFFFFu ? group->button(static_cast<int>(value)) : nullptr)
+        b->setChecked(true);
+}
+
+// The checked position, or the value that came in when none is checked.
+uint32_t GroupValue(const QButtonGroup* group, uint32_t previous)
+{
+    const int id = group->checkedId();
+    return id < 0 ? previous : static_cast<uint32_t>(id);
+}
+
+}  // namespace
+
+QString ZoomStepLabel(int index)
+{
+    if (index < 0 || index > 6)
+        return {};
+    return QString::fromStdString(CommandPrompt(cmd::Zoom25 + static_cast<unsigned>(index)));
+}
+
+CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_values(values)
+{
+    const res::CDlgTemplate& tmpl = *res::FindDialogTemplate(res::IDD_SLIDE_OPTION);
+    BuildDialog(tmpl, this);
+    setWindowTitle(QString::fromUtf8(tmpl.caption));
+
+    // The swatch button takes the place the builder kept for it.
+    QWidget* placeholder = Item(res::IDC_SS_COLOR);
+    m_pColorButton = new CColorButton(this);
+    m_pColorButton->setGeometry(placeholder->geometry());
+    m_pColorButton->setObjectName(placeholder->objectName());
+    m_pColorButton->setFocusPolicy(Qt::StrongFocus);
+    m_pColorButton->setAutoDefault(false);
+    delete placeholder;
+
+    m_pColorText = qobject_cast<QLabel*>(Item(res::IDC_SS_COLOR_TEXT));
+    m_pRatioText = qobject_cast<QLabel*>(Item(res::IDC_SS_RATIO_TEXT));
+    m_pSeconds = qobject_cast<QSpinBox*>(Item(res::IDC_SS_TIME));
+    m_pSlider = qobject_cast<QSlider*>(Item(res::IDC_SS_RATIO));
+    if (auto* label = qobject_cast<QLabel*>(Item(res::IDC_SS_TIME_LABEL)))
+        label->setBuddy(m_pSeconds);
+
+    // The three radio groups stay independent of one another.
+    m_pKindColor = MakeGroup(this, {res::IDC_SS_KIND_COLOR_INFO, res::IDC_SS_KIND_COLOR_SET});
+    m_pKindMask = MakeGroup(this, {res::IDC_SS_KIND_MASK_INFO, res::IDC_SS_KIND_MASK_ALWAYS, res::IDC_SS_KIND_MASK_NEVER});
+    m_pKindRatio = MakeGroup(this, {res::IDC_SS_KIND_RATIO_INFO, res::IDC_SS_KIND_RATIO_SET});
+    for (QAbstractButton* b : m_pKindColor->buttons() + m_pKindMask->buttons() + m_pKindRatio->buttons())
+        b->setFocusPolicy(Qt::StrongFocus);  // each button is reachable by Tab as well
+
+    // The tab order is the template's; the replaced button goes back in its place.
+    QWidget* previous = nullptr;
+    for (const res::CDlgControl& c : tmpl.controls) {
+        QWidget* w = c.id >= 0 ? Item(c.id) : nullptr;
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+
+
+    qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_LBUTTON))->setChecked(m_values.useLButton != 0);
+    qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_SPACE))->setChecked(m_values.useSpace != 0);
+    qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_TIME))->setChecked(m_values.useTime != 0);
+    CheckInGroup(m_pKindColor, m_values.kindColor);
+    CheckInGroup(m_pKindMask, m_values.kindMask);
+    CheckInGroup(m_pKindRatio, m_values.kindRatio);
+
+    // The box holds 1 to 60 only: a stored value outside shows at the nearer end.
+    m_pSeconds->setRange(int(kMinSlideSeconds), int(kMaxSlideSeconds));
+    m_pSeconds->setValue(int(std::clamp(m_values.time, kMinSlideSeconds, kMaxSlideSeconds)));
+
+    const bool colourOn = m_values.kindColor != 0;
+    m_pColorButton->setEnabled(colourOn);
+    m_pColorText->setEnabled(colourOn);
+    const bool ratioOn = m_values.kindRatio != 0;
+    m_pSlider->setEnabled(ratioOn);
+    m_pRatioText->setEnabled(ratioOn);
+
+    m_pSlider->setRange(0, 6);
+    m_pSlider->setSingleStep(1);
+    m_pSlider->setPageStep(1);
+    m_pSlider->setTracking(true);
+    {
+        // The slider sits at the stored step; the step itself changes only when the user moves it.
+        const QSignalBlocker block(m_pSlider);
+        m_pSlider->setValue(static_cast<int>(std::min<uint32_t>(m_values.ratio, 6)));
+    }
+
+    m_pColorButton->SetColor(m_values.color);
+    m_pColorText->setText(QString::fromUtf8(ColorText(m_values.color)));
+    EnableSeconds();
+    m_pRatioText->setText(ZoomStepLabel(static_cast<int>(m_values.ratio)));
+
+    const QLabel* const icons[] = {qobject_cast<QLabel*>(Item(res::IDC_SS_COLOR_ICON)),
+                                   qobject_cast<QLabel*>(Item(res::IDC_SS_SWITCH_ICON)),
+                                   qobject_cast<QLabel*>(Item(res::IDC_SS_MASK_ICON)),
+                                   qobject_cast<QLabel*>(Item(res::IDC_SS_RATIO_ICON))};
+    for (int i = 0; i < 4; ++i)
+        if (icons[i])
+            const_cast<QLabel*>(icons[i])->setPixmap(QPixmap::fromImage(SlideGroupIcon(i)));
+
+    connect(qobject_cast<QAbstractButton*>(Item(res::IDC_SS_USE_TIME)), &QAbstractButton::clicked, this,
+            &CSlideOptionDlg::EnableSeconds);
+    auto enableOn = [this](int id, std::vector<QWidget*> targets, bool on) {
+        connect(qobject_cast<QAbstractButton*>(Item(id)), &QAbstractButton::toggled, this, [targets, on](bool checked) {
+            if (checked)
+                for (QWidget* w : targets)
+                    w->setEnabled(on);
+        });
+    };
+    enableOn(res::IDC_SS_KIND_COLOR_INFO, {m_pColorButton, m_pColorText}, false);
+    enableOn(res::IDC_SS_KIND_COLOR_SET, {m_pColorButton, m_pColorText}, true);
+    enableOn(res::IDC_SS_KIND_RATIO_INFO, {m_pSlider, m_pRatioText}, false);
+    enableOn(res::IDC_SS_KIND_RATIO_SET, {m_pSlider, m_pRatioText}, true);
+    connect(m_pSlider, &QSlider::valueChanged, this, &CSlideOptionDlg::OnSlider);
+    connect(m_pColorButton, &QPushButton::clicked, this, &CSlideOptionDlg::OnColorButton);
+    connect(qobject_cast<QPushButton*>(Item(1)), &QPushButton::clicked, this, &CSlideOptionDlg::accept);
+    connect(qobject_cast<QPushButton*>(Item(2)), &QPushButton::clicked, this, &CSlideOptionDlg::reject);
+
+    // The first tab stop takes the focus.
+    Item(res::IDC_SS_USE_SPACE)->setFocus();
+}
+
+QWidget* CSlideOptionDlg::Item(int id) const { return DialogItem(const_cast<CSlideOptionDlg*>(this), id); }
+
+bool CSlideOptionDlg::UpdateData()
+{
+    m_values.useLButton = qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_LBUTTON))->isChecked() ? 1 : 0;
+    m_values.useSpace = qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_SPACE))->isChecked() ? 1 : 0;
+    m_values.useTime = qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_TIME))->isChecked() ? 1 : 0;
+    m_values.kindColor = GroupValue(m_pKindColor, m_values.kindColor);
+    m_values.kindMask = GroupValue(m_pKindMask, m_values.kindMask);
+    m_values.kindRatio = GroupValue(m_pKindRatio, m_values.kindRatio);
+    // The text as typed, not the last good value the box would fall back to.
+    if (!m_pSeconds->hasAcceptableInput())
+        return false;
+    m_values.time = static_cast<uint32_t>(m_pSeconds->value());
+    return true;
+}
+
+// The seconds follow the timed-advance box, even while they are not acceptable.
+void CSlideOptionDlg::EnableSeconds()
+{
+    const bool on = qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_TIME))->isChecked();
+    Item(res::IDC_SS_TIME_LABEL)->setEnabled(on);
+    m_pSeconds->setEnabled(on);
+}
+
+void CSlideOptionDlg::OnSlider(int position)
+{
+    m_values.ratio = static_cast<uint32_t>(position);
+    m_pRatioText->setText(ZoomStepLabel(position));
+}
+
+void CSlideOptionDlg::OnColorButton()
+{
+    ChooseColorSetting(this, m_values.color, m_values.customColors, m_pColorButton, m_pColorText);
+}
+
+void CSlideOptionDlg::accept()
+{
+    if (!UpdateData()) {
+        ShowMessageBox(this, res::kSecondsRangeText);
+        m_pSeconds->setFocus();
+        m_pSeconds->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace quarn

@@ -1,0 +1,73 @@
+// The dump folder replaces its own earlier files, and nothing else.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "image/Writers.h"
+#include "reader/ScanEngine.h"
+#include "tests/common/TimBuilder.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BuildTim;
+using test::ReadAll;
+using test::TempDir;
+
+class CKeepingSink : public IScanSink {
+public:
+    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
+    {
+        list.AddImage(result, std::move(record));
+    }
+    void PostProgress(int) override {}
+};
+
+TEST(DumpFolder, NeverWritesIntoAFileBeingReadNorThroughALink)
+{
+    TempDir dir;
+    // Three images in a file outside the dump folder.
+    std::vector<uint8_t> data(600, 0xEE);
+    for (size_t at : {0u, 200u, 400u}) {
+        const auto tim = BuildTim({.depth = 16, .w = 2, .h = 2, .fill = static_cast<uint8_t>(at)});
+        std::copy(tim.begin(), tim.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    const std::string input = dir.Write("game.bin", data);
+    const std::string other = dir.Write("other.bin", {'k', 'e', 'e', 'p'});
+    const std::string dump = dir.File("pstim");
+    fs::create_directory(dump);
+    // 0001: a link to the file being read; 0002: a second name of it;
+    // 0003: a link to some other file; 0004: an earlier dump of our own.
+    fs::create_symlink(input, dump + "/0001.tim");
+    fs::create_hard_link(input, dump + "/0002.tim");
+    fs::create_symlink(other, dump + "/0003.tim");
+    dir.Write("pstim/0004.tim", {1, 2, 3});
+
+    CReadResultList list;
+    CReadProgress progress;
+    CManualResetEvent abort(false);
+    CKeepingSink sink;
+    CScanOptions options;
+    options.dumpFolder = dump;
+    ASSERT_TRUE(CScanEngine(list, progress, abort).ScanFiles({input}, options, sink));
+    EXPECT_EQ(list.GetImageCount(), 3u);
+
+    EXPECT_EQ(ReadAll(input), data);
+    EXPECT_EQ(ReadAll(other), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(fs::is_symlink(dump + "/0001.tim"));
+    EXPECT_TRUE(fs::is_symlink(dump + "/0003.tim"));
+    EXPECT_EQ(ReadAll(dump + "/0004.tim"), (std::vector<uint8_t>{1, 2, 3}));  // only three images
+
+    // A second read (another file, the same numbers) replaces our own dumps.
+    const std::vector<uint8_t> next = BuildTim({.depth = 16, .w = 1, .h = 1, .fill = 7});
+    const std::string second = dir.Write("next.bin", next);
+    fs::remove(dump + "/0001.tim");
+    dir.Write("pstim/0001.tim", {9});  // where the link was: now an earlier dump of ours
+    ASSERT_TRUE(CScanEngine(list, progress, abort).ScanFiles({second}, options, sink));
+    EXPECT_EQ(ReadAll(dump + "/0001.tim"), next);
+    EXPECT_EQ(ReadAll(input), data);
+}
+
+}  // namespace
+}  // namespace quarn
