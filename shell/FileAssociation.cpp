@@ -316,8 +316,8 @@ bool CFileAssociation::RegisterFileType(const std::string& ext, const std::strin
     if (!SaveEarlierFiles())
         return false;
 
-    // The design's content type is the alias of the x- name that unregistered
-    // types take; the other spelling found in the wild too.
+    // The content type asked for ("image/tim") becomes an alias of the x- name
+    // that unregistered types take; so does the other spelling in use.
     std::vector<std::string> aliases;
     for (const std::string& alias : {contentType, std::string("image/x-sony-tim")})
         if (!alias.empty() && alias != desktop::kMimeType)
