@@ -10,6 +10,7 @@
 #include "dialogs/EnvSheet.h"
 #include "dialogs/FolderChooser.h"
 #include "dialogs/OptionDlg.h"
+#include "dialogs/CountDlg.h"
 #include "dialogs/ReadResultDlg.h"
 #include "res/Strings.h"
 #include "slideshow/SlideOptionDlg.h"
@@ -108,12 +109,17 @@ void CWindowDocumentUi::SetWindowSave(uint32_t value)
         frame->m_bWindowSave = value;
 }
 
-// update() on the top level repaints its children in that region too, the
-// image pane among them, which reads the colour as it paints.
+// An update of the top level alone leaves its opaque children as they are
+// (the image pane among them, which reads the colour as it paints), so every
+// widget of the window is asked to repaint.
 void CWindowDocumentUi::RepaintMainWindow()
 {
-    if (m_parent)
-        m_parent->window()->update();
+    if (!m_parent)
+        return;
+    QWidget* top = m_parent->window();
+    top->update();
+    for (QWidget* child : top->findChildren<QWidget*>())
+        child->update();
 }
 
 void CWindowDocumentUi::RunSlideShow(const CSlideShowParams& params)

@@ -1,5 +1,8 @@
 #include "app/QuarnApp.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -47,6 +50,14 @@ std::string CQuarnApp::CheckStartArguments(const std::vector<std::string>& args)
 {
     if (args.empty())
         return {};
+    // A folder is read as Open Folder reads it, so it only has to be listable.
+    std::error_code ec;
+    if (std::filesystem::is_directory(args.front(), ec)) {
+        std::filesystem::directory_iterator list(args.front(), ec);
+        if (!ec)
+            return {};
+        return args.front() + "\n" + GetReadErrorText(CFileException::CauseFromErrno(ec.value()));
+    }
     CFile file;
     int32_t cause = 0;
     if (file.Open(args.front(), CFile::Mode::Read, &cause))

@@ -29,7 +29,8 @@ public:
     int Run();
 
     // Empty when the program may start with these arguments; otherwise the
-    // message to show: the first argument must name a file that can be read.
+    // message to show: the first argument must name a file that can be read
+    // or a folder that can be listed.
     static std::string CheckStartArguments(const std::vector<std::string>& args);
 
     CQuarnDoc* Document() const { return m_doc.get(); }

@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 #include <QUrl>
 
+#include "dialogs/ColorLabel.h"
 #include "res/Dialogs.h"
 #include "res/Texts.h"
 #include "ui/DialogBuilder.h"
@@ -19,8 +20,8 @@ namespace quarn {
 namespace {
 
 constexpr int kIconSize = 32;
-const QColor kLinkColour(0, 0, 255);
-const QColor kLinkHoverColour(255, 0, 0);
+constexpr uint32_t kLinkColour = 0x00FF0000;       // blue, as a COLORREF
+constexpr uint32_t kLinkHoverColour = 0x000000FF;  // red
 
 std::function<void(const QString&)>& MailHook()
 {
@@ -35,21 +36,23 @@ void SetMailOpenerHook(std::function<void(const QString& url)> hook) { MailHook(
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     const res::CDlgTemplate* tmpl = res::FindDialogTemplate(res::IDD_ABOUT);
-    setWindowTitle(QString::fromUtf8(tmpl->caption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    BuildDialog(*tmpl, this);
+    BuildModalDialog(*tmpl, this);
     m_icon = AppIcon().pixmap(kIconSize, kIconSize).toImage().convertToFormat(QImage::Format_ARGB32);
     connect(qobject_cast<QPushButton*>(DialogItem(this, 1)), &QPushButton::clicked, this, &QDialog::accept);
-    QLabel* link = Link();
-    QFont underlined = font();
-    underlined.setUnderline(true);
-    link->setFont(underlined);
-    SetLinkColour(kLinkColour);
+    // The link label takes the place and the text of static 1014.
+    QWidget* placeholder = DialogItem(this, IDC_LINK);
+    auto* link = new CColorLabel(static_cast<QLabel*>(placeholder)->text(), this);
+    link->setGeometry(placeholder->geometry());
+    link->setObjectName(placeholder->objectName());
+    link->setFocusPolicy(Qt::NoFocus);
+    delete placeholder;
     link->installEventFilter(this);
 }
 
-QLabel* CAboutDlg::Link() const { return qobject_cast<QLabel*>(DialogItem(const_cast<CAboutDlg*>(this), IDC_LINK)); }
+CColorLabel* CAboutDlg::Link() const
+{
+    return qobject_cast<CColorLabel*>(DialogItem(const_cast<CAboutDlg*>(this), IDC_LINK));
+}
 
 QString CAboutDlg::MailUrl() { return QStringLiteral("mailto:") + QString::fromUtf8(res::kContactAddress); }
 
@@ -106,12 +109,10 @@ void CAboutDlg::paintEvent(QPaintEvent* event)
     p.drawImage(IconRect().topLeft(), RevealImage());
 }
 
-void CAboutDlg::SetLinkColour(const QColor& colour)
+void CAboutDlg::SetLinkColour(uint32_t colorref)
 {
-    QLabel* link = Link();
-    QPalette pal = link->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    link->setPalette(pal);
+    CColorLabel* link = Link();
+    link->m_crText = colorref;
     link->update();
 }
 

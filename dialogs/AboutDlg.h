@@ -2,15 +2,16 @@
 // the credits, and the contact address as a mail link.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QBasicTimer>
 #include <QDialog>
 #include <QImage>
 
-class QLabel;
-
 namespace quarn {
+
+class CColorLabel;
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     // and y mod 4 reach the counter; the rest is button face.
     QImage RevealImage() const;
     QRect IconRect() const;
-    QLabel* Link() const;
+    CColorLabel* Link() const;
     // "mailto:" and the address, as the link opens it.
     static QString MailUrl();
 
@@ -43,7 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetLinkColour(const QColor& colour);
+    void SetLinkColour(uint32_t colorref);
 
     QImage m_icon;
     int m_nReveal = kRevealSteps;

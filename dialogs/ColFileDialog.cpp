@@ -15,6 +15,7 @@
 #include "res/Strings.h"
 #include "ui/DialogBuilder.h"
 #include "ui/FileFilter.h"
+#include "ui/RecentFolders.h"
 #include "ui/StoredText.h"
 
 namespace quarn {
@@ -147,6 +148,7 @@ bool RunCollectionFileDialog(QWidget* parent, CCollectionChoice& choice)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     choice.path = dialog.selectedFiles().first().toStdString();
+    NoteFileUsed(choice.path);
     if (!choice.forOpen)
         choice.description = dialog.m_strDescription;
     return true;

@@ -15,7 +15,7 @@ std::string ColorText(uint32_t value)
 {
     if (value & kSystemWindowColour)
         return res::kColorTextSystem;
-    return FormatArgs(res::kColorTextRgb, {std::to_string(value & 0xFF), std::to_string((value >> 8) & 0xFF),
+    return FormatText(res::kColorTextRgb, {std::to_string(value & 0xFF), std::to_string((value >> 8) & 0xFF),
                                            std::to_string((value >> 16) & 0xFF)});
 }
 

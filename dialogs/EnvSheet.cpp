@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/ColorButton.h"
+#include "dialogs/ColorChooser.h"
 #include "res/DialogArt.h"
 #include "res/Dialogs.h"
 #include "res/Texts.h"
@@ -25,6 +27,15 @@ namespace quarn {
 CPpOption1::CPpOption1(QWidget* parent) : QWidget(parent)
 {
     BuildDialog(*res::FindDialogTemplate(res::IDD_SHEET_SCREEN), this);
+    // The swatch takes the place the builder kept for it, and its place in the tab order.
+    QWidget* placeholder = DialogItem(this, IDC_COLOUR);
+    auto* swatch = new CColorButton(this);
+    swatch->setGeometry(placeholder->geometry());
+    swatch->setObjectName(placeholder->objectName());
+    swatch->setFocusPolicy(Qt::StrongFocus);
+    swatch->setAutoDefault(false);
+    delete placeholder;
+    setTabOrder(WindowSaveBox(), swatch);
     SetDialogIcon(this, IDC_ICON_WINDOW, PixelArtImage(res::ScreenGroupArt(0), 2));
     SetDialogIcon(this, IDC_ICON_COLOUR, PixelArtImage(res::ScreenGroupArt(1), 2));
     connect(WindowSaveBox(), &QCheckBox::clicked, this, [this](bool on) {
@@ -39,9 +50,14 @@ QCheckBox* CPpOption1::WindowSaveBox() const
     return qobject_cast<QCheckBox*>(DialogItem(const_cast<CPpOption1*>(this), IDC_WINDOW_SAVE));
 }
 
-QPushButton* CPpOption1::ColourButton() const
+CColorButton* CPpOption1::ColourButton() const
 {
-    return qobject_cast<QPushButton*>(DialogItem(const_cast<CPpOption1*>(this), IDC_COLOUR));
+    return qobject_cast<CColorButton*>(DialogItem(const_cast<CPpOption1*>(this), IDC_COLOUR));
+}
+
+QLabel* CPpOption1::ColourText() const
+{
+    return qobject_cast<QLabel*>(DialogItem(const_cast<CPpOption1*>(this), IDC_COLOUR_TEXT));
 }
 
 void CPpOption1::InitPage(const CEnvironmentValues& values)
@@ -51,9 +67,18 @@ void CPpOption1::InitPage(const CEnvironmentValues& values)
     ShowColour();
 }
 
-void CPpOption1::ShowColour() {}
+void CPpOption1::ShowColour()
+{
+    ColourButton()->SetColor(m_values.backColour);
+    ColourText()->setText(QString::fromStdString(ColorText(m_values.backColour)));
+}
 
-void CPpOption1::OnColourClicked() {}
+void CPpOption1::OnColourClicked()
+{
+    // A cancelled chooser changes nothing and leaves Apply as it was.
+    if (ChooseColorSetting(this, m_values.backColour, m_values.customColours, ColourButton(), ColourText()))
+        emit Modified();
+}
 
 // --- page 2 -----------------------------------------------------------------
 
@@ -113,8 +138,8 @@ CPsOption::CPsOption(CQuarnDoc& doc, QWidget* parent)
       m_buttons(new QDialogButtonBox(this))
 {
     setWindowTitle(QString::fromUtf8(res::kSheetCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFont(DialogFont(*res::FindDialogTemplate(res::IDD_SHEET_SCREEN)));
     m_tabs->addTab(m_page1, QString::fromUtf8(res::FindDialogTemplate(res::IDD_SHEET_SCREEN)->caption));
     m_page2->SetUi(doc.Ui());

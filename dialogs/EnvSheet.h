@@ -10,12 +10,15 @@
 #include "document/QuarnDoc.h"
 
 class QCheckBox;
+class QLabel;
 class QDialogButtonBox;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
 
 namespace quarn {
+
+class CColorButton;
 
 // Page "画面" (template 104).
 class CPpOption1 : public QWidget {
@@ -31,7 +34,8 @@ public:
     const CEnvironmentValues& Values() const { return m_values; }
 
     QCheckBox* WindowSaveBox() const;
-    QPushButton* ColourButton() const;
+    CColorButton* ColourButton() const;
+    QLabel* ColourText() const;
 
 signals:
     void Modified();

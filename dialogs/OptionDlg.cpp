@@ -48,10 +48,7 @@ Parse ParseBuffer(const QString& text, int& value)
 COptionDlg::COptionDlg(QWidget* parent) : QDialog(parent)
 {
     const res::CDlgTemplate* tmpl = res::FindDialogTemplate(res::IDD_OPTION);
-    setWindowTitle(QString::fromUtf8(tmpl->caption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    BuildDialog(*tmpl, this);
+    BuildModalDialog(*tmpl, this);
     connect(qobject_cast<QPushButton*>(DialogItem(this, 1)), &QPushButton::clicked, this, &COptionDlg::accept);
     connect(qobject_cast<QPushButton*>(DialogItem(this, 2)), &QPushButton::clicked, this, &COptionDlg::reject);
     // Only the warning line is red; every other text keeps the dialog's colours.

@@ -1,5 +1,5 @@
-// The reading results dialog and the image count dialog: what the document
-// holds, shown and not changed.
+// The reading results dialog: every file read, its image count and how
+// reading it went, shown and not changed.
 #pragma once
 
 #include <cstdint>
@@ -57,32 +57,15 @@ public:
     QTreeView* List() const { return m_list; }
     CReadResultModel* Model() const { return m_model; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QTreeView* m_list;
     CReadResultModel* m_model;
 };
 
-class CImageCountDlg : public QDialog {
-    Q_OBJECT
-
-public:
-    enum : int { IDC_COUNT4 = 1015, IDC_COUNT24 = 1018, IDC_TOTAL = 1019, IDC_TOTAL_LABEL = 1020, IDC_ICON = 1013 };
-
-    explicit CImageCountDlg(QWidget* parent = nullptr);
-    // Fills the five texts from the counts by depth; the dialog does not follow later appends.
-    void SetCounts(const size_t counts[4]);
-    QString Text(int index) const;
-    // Where the separator runs: the y of its shadow line, and its ends (the right one excluded).
-    int SeparatorY() const;
-    int SeparatorLeft() const;
-    int SeparatorRight() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// Commands 32791 and 32789.
+// Command 32791.
 void RunReadResultsCommand(CQuarnDoc& doc, QWidget* parent);
-void RunCountImagesCommand(CQuarnDoc& doc, QWidget* parent);
 
 }  // namespace quarn

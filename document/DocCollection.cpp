@@ -1,7 +1,9 @@
 // The Open Collection and Save Collection commands.
+#include <filesystem>
 #include <string>
 
 #include "document/QuarnDoc.h"
+#include "document/WaitCursor.h"
 #include "image/ByteOrder.h"
 #include "image/ReadResult.h"
 #include "res/Strings.h"
@@ -13,31 +15,9 @@ constexpr unsigned kStrLoadFailed = 61220;
 constexpr unsigned kStrSaveFailed = 61221;
 constexpr size_t kThumbSizeOffset = 76;
 
-class CBusy {
-public:
-    explicit CBusy(IDocumentUi* ui) : m_ui(ui)
-    {
-        if (m_ui)
-            m_ui->BeginWaitCursor();
-    }
-    ~CBusy()
-    {
-        if (m_ui)
-            m_ui->EndWaitCursor();
-    }
-    CBusy(const CBusy&) = delete;
-    CBusy& operator=(const CBusy&) = delete;
-
-private:
-    IDocumentUi* m_ui;
-};
-
 std::string FolderOf(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
+    return std::filesystem::path(path).parent_path().string();
 }
 
 // A collection saved with another Pic Size holds thumbnails made for another
@@ -55,7 +35,7 @@ void FitThumbnails(CReadResultList& list, int box)
 
 bool CQuarnDoc::OpenCollection(const std::string& path)
 {
-    CBusy busy(m_ui);
+    CWaitCursor busy(m_ui);
     CReadResultList loaded;
     if (!loaded.LoadCollection(path))
         return false;
@@ -70,7 +50,7 @@ bool CQuarnDoc::OpenCollection(const std::string& path)
 
 bool CQuarnDoc::SaveCollection(const std::string& path, const std::string& description)
 {
-    CBusy busy(m_ui);
+    CWaitCursor busy(m_ui);
     return m_results.SaveCollection(path, CutDescription(description), static_cast<int32_t>(m_set.picSize));
 }
 

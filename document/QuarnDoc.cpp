@@ -45,6 +45,15 @@ std::string FullPath(const std::string& path)
     return ec ? path : full.string();
 }
 
+// One trailing separator goes; the root stays "/" so that its files are
+// "/name", not "//name".
+std::string WithoutTrailingSeparator(std::string folder)
+{
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 }  // namespace
 
 CQuarnDoc::CQuarnDoc()
@@ -171,8 +180,11 @@ void CQuarnDoc::OpenCommandLine(const std::string& text)
 {
     if (!IsIdle())
         return;
-    for (const std::string& piece : SplitCommandLine(text))
-        m_fileList.push_back(FullPath(piece));
+    {
+        CWaitCursor wait(m_ui);
+        for (const std::string& piece : SplitCommandLine(text))
+            AddArgument(piece);
+    }
     if (!m_fileList.empty())
         BeginReading();
 }
@@ -181,12 +193,27 @@ void CQuarnDoc::OpenArguments(const std::vector<std::string>& paths)
 {
     if (!IsIdle())
         return;
-    for (const std::string& path : paths) {
-        if (!path.empty())
-            m_fileList.push_back(FullPath(path));
+    {
+        CWaitCursor wait(m_ui);
+        for (const std::string& path : paths) {
+            if (!path.empty())
+                AddArgument(path);
+        }
     }
     if (!m_fileList.empty())
         BeginReading();
+}
+
+void CQuarnDoc::AddArgument(const std::string& path)
+{
+    const std::string full = FullPath(path);
+    // A folder is read as Open Folder reads one, with the browse options as
+    // they are stored; the options and the folder last chosen stay.
+    std::error_code ec;
+    if (std::filesystem::is_directory(full, ec))
+        AddFolder(WithoutTrailingSeparator(full));
+    else
+        m_fileList.push_back(full);
 }
 
 void CQuarnDoc::OpenDroppedFiles(const std::vector<std::string>& paths)
@@ -247,10 +274,7 @@ void CQuarnDoc::OnOpenFolder()
         m_set.folder = std::move(list);
     else
         folder.clear();  // not an absolute path: nothing to enumerate
-    // One trailing separator goes; the root stays "/" so that its files are
-    // "/name", not "//name".
-    if (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    folder = WithoutTrailingSeparator(std::move(folder));
     {
         CWaitCursor wait(m_ui);
         ClearUnlessAdding();

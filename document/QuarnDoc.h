@@ -97,7 +97,8 @@ public:
     bool IsIdle() const { return m_idleEvent.Wait(std::chrono::milliseconds(0)); }
 
     // File-list building. The command-line forms never clear; a relative
-    // path is taken from the current folder and appended as a full path.
+    // path is taken from the current folder and appended as a full path, and
+    // a folder's files are appended as Open Folder finds them.
     void OpenCommandLine(const std::string& text);
     void OpenArguments(const std::vector<std::string>& paths);
     void OpenDroppedFiles(const std::vector<std::string>& paths);
@@ -185,6 +186,8 @@ public:
     int m_nSheetPage = 0;
 
 private:
+    void AddArgument(const std::string& path);
+
     IDocumentUi* m_ui = nullptr;
     std::string m_strCollectionFolder;
 };

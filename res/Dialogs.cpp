@@ -44,7 +44,7 @@ constexpr CDlgControl kSheetScreen[] = {
     {1021, CtlKind::StaticIcon, "", 12, 105, 20, 20, 0},
     {-1, CtlKind::StaticText, "画像詳細ウィンドウの背景色を指定します。", 44, 105, 184, 8, 0},
     {-1, CtlKind::StaticText, "透過表示の画像が見づらい場合等に変更してください。", 44, 117, 184, 8, 0},
-    {1024, CtlKind::OwnerDrawButton, "", 42, 141, 61, 16, kTabStop},
+    {1024, CtlKind::ColourButton, "", 42, 141, 61, 16, kTabStop},
     {1025, CtlKind::StaticText, "現在の色：", 111, 145, 109, 8, 0},
 };
 

@@ -18,10 +18,9 @@ enum class CtlKind {
     UpDown,           // its buddy is the control before it
     ListReport,       // a list in report view (columns)
     ListIcon,         // a list of large icons
-    OwnerDrawButton,  // a push button whose owner paints its face
-    SpinEdit,      // an integer edit with its up-down arrows inside its right edge
-    Slider,        // horizontal, no tick marks
-    ColourButton,  // a swatch push button; its owner puts the colour control there
+    SpinEdit,         // an integer edit with its up-down arrows inside its right edge
+    Slider,           // horizontal, no tick marks
+    ColourButton,     // a swatch push button; its owner puts the colour control there
 };
 
 enum CtlFlags : unsigned {

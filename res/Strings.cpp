@@ -157,23 +157,4 @@ std::string FormatText(const char* format, std::initializer_list<std::string> ar
     return out;
 }
 
-std::string FormatArgs(const char* format, std::initializer_list<std::string> args)
-{
-    std::string out;
-    auto next = args.begin();
-    for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == '%') {
-            out += '%';
-            ++p;
-        } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
-            if (next != args.end())
-                out += *next++;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
 }  // namespace quarn

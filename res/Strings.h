@@ -25,8 +25,4 @@ std::string FormatNumber(int64_t value);
 std::string FormatText(const char* format, std::initializer_list<std::string> args);
 inline std::string FormatText(const char* format, const std::string& arg) { return FormatText(format, {arg}); }
 
-// Replaces each "%s" or "%d" with the next argument and "%%" with "%"; a
-// conversion with no argument left becomes nothing.
-std::string FormatArgs(const char* format, std::initializer_list<std::string> args);
-
 }  // namespace quarn

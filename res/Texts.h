@@ -38,7 +38,5 @@ inline constexpr const char* kSheetApply = "適用(&A)";
 // Registering the association failed (the sheet's association page).
 inline constexpr const char* kAssociationFailed =
     "アプリケーションの関連付けに失敗しました\nレシストリへのアクセス権やＨＤＤの空き容量を確認して下さい。";
-// The slide show settings refuse seconds outside the range they can hold.
-inline constexpr const char* kSecondsRangeText = "1 から 60 までの整数を入力してください。";
 
 }  // namespace quarn::res

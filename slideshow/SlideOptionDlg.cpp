@@ -25,14 +25,9 @@
 namespace quarn {
 namespace {
 
-QButtonGroup* MakeGroup(QDialog* dialog, std::initializer_list<int> ids)
+QButtonGroup* GroupOf(QDialog* dialog, int firstId)
 {
-    auto* group = new QButtonGroup(dialog);
-    group->setExclusive(true);
-    int position = 0;
-    for (int id : ids)
-        group->addButton(qobject_cast<QAbstractButton*>(DialogItem(dialog, id)), position++);
-    return group;
+    return qobject_cast<QAbstractButton*>(DialogItem(dialog, firstId))->group();
 }
 
 // A stored value that is no button's leaves the group without a check.
@@ -82,12 +77,11 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
     if (auto* label = qobject_cast<QLabel*>(Item(res::IDC_SS_TIME_LABEL)))
         label->setBuddy(m_pSeconds);
 
-    // The three radio groups stay independent of one another.
-    m_pKindColor = MakeGroup(this, {res::IDC_SS_KIND_COLOR_INFO, res::IDC_SS_KIND_COLOR_SET});
-    m_pKindMask = MakeGroup(this, {res::IDC_SS_KIND_MASK_INFO, res::IDC_SS_KIND_MASK_ALWAYS, res::IDC_SS_KIND_MASK_NEVER});
-    m_pKindRatio = MakeGroup(this, {res::IDC_SS_KIND_RATIO_INFO, res::IDC_SS_KIND_RATIO_SET});
-    for (QAbstractButton* b : m_pKindColor->buttons() + m_pKindMask->buttons() + m_pKindRatio->buttons())
-        b->setFocusPolicy(Qt::StrongFocus);  // each button is reachable by Tab as well
+    // The builder makes one group of each run of radio buttons, so the three
+    // stay independent of one another.
+    m_pKindColor = GroupOf(this, res::IDC_SS_KIND_COLOR_INFO);
+    m_pKindMask = GroupOf(this, res::IDC_SS_KIND_MASK_INFO);
+    m_pKindRatio = GroupOf(this, res::IDC_SS_KIND_RATIO_INFO);
 
     // The tab order is the template's; the replaced button goes back in its place.
     QWidget* previous = nullptr;
@@ -132,7 +126,7 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
     m_pColorButton->SetColor(m_values.color);
     m_pColorText->setText(QString::fromUtf8(ColorText(m_values.color)));
     EnableSeconds();
-    m_pRatioText->setText(ZoomStepLabel(static_cast<int>(m_values.ratio)));
+    m_pRatioText->setText(ZoomStepLabel(m_pSlider->value()));
 
     const QLabel* const icons[] = {qobject_cast<QLabel*>(Item(res::IDC_SS_COLOR_ICON)),
                                    qobject_cast<QLabel*>(Item(res::IDC_SS_SWITCH_ICON)),
@@ -203,7 +197,8 @@ void CSlideOptionDlg::OnColorButton()
 void CSlideOptionDlg::accept()
 {
     if (!UpdateData()) {
-        ShowMessageBox(this, res::kSecondsRangeText);
+        ShowMessageBox(this, FormatArgs(res::kPromptRange, {std::to_string(kMinSlideSeconds),
+                                                             std::to_string(kMaxSlideSeconds)}));
         m_pSeconds->setFocus();
         m_pSeconds->selectAll();
         return;

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -10,10 +11,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
 #include <QPixmap>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QWidget>
 
 #include <vector>
@@ -107,8 +108,7 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
             static_cast<QLabel*>(w)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             break;
         case res::CtlKind::PushButton:
-        case res::CtlKind::DefPushButton:
-        case res::CtlKind::OwnerDrawButton: {
+        case res::CtlKind::DefPushButton: {
             auto* button = new QPushButton(text, host);
             button->setDefault(c.kind == res::CtlKind::DefPushButton);
             w = button;
@@ -217,6 +217,15 @@ QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host)
     }
     host->setFixedSize(size);
     return size;
+}
+
+void BuildModalDialog(const res::CDlgTemplate& tmpl, QDialog* dialog)
+{
+    if (tmpl.caption)
+        dialog->setWindowTitle(QString::fromUtf8(tmpl.caption));
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
+    BuildDialog(tmpl, dialog);
 }
 
 void SetDialogIcon(QWidget* host, int id, const QImage& image)

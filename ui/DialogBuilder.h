@@ -8,6 +8,7 @@
 
 #include "res/Dialogs.h"
 
+class QDialog;
 class QImage;
 class QWidget;
 
@@ -35,6 +36,10 @@ QFont DialogFont(const res::CDlgTemplate& tmpl);
 // fixed size; each control with an id is named by it ("1003"). Returns the
 // size in pixels.
 QSize BuildDialog(const res::CDlgTemplate& tmpl, QWidget* host);
+
+// A modal frame with caption and close box, fixed size, no minimise or
+// maximise, built from the template.
+void BuildModalDialog(const res::CDlgTemplate& tmpl, QDialog* dialog);
 
 // The control named by its id, or null.
 QWidget* DialogItem(QWidget* host, int id);

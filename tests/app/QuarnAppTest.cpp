@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 #include "app/DocumentUi.h"
 #include "app/MainFrame.h"
 #include "app/QuarnApp.h"
@@ -56,10 +58,49 @@ TEST_F(QuarnAppTest, FirstArgumentMustNameAReadableFile)
         {{file}, ""},
         {{file, dir.File("missing")}, ""},  // only the first is checked; the reader reports the rest
         {{dir.File("missing"), file}, dir.File("missing") + "\nファイルが見つかりません"},
-        {{dir.Path().string()}, dir.Path().string() + "\nアクセス禁止のファイルです"},
+        {{dir.Path().string()}, ""},  // a folder is read as Open Folder reads it
+        {{dir.Path().string() + "/"}, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CQuarnApp::CheckStartArguments(c.args), c.message) << (c.args.empty() ? "" : c.args[0]);
+
+    // A folder that cannot be listed is refused as an unreadable file is
+    // (the superuser lists every folder).
+    const std::string shut = dir.File("shut");
+    std::filesystem::create_directory(shut);
+    std::filesystem::permissions(shut, std::filesystem::perms::none);
+    if (geteuid() != 0) {
+        EXPECT_EQ(CQuarnApp::CheckStartArguments({shut}), shut + "\nアクセス禁止のファイルです");
+    }
+    std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
+}
+
+// quarn DIR reads the folder's files with the browse options as stored, the
+// way Open Folder reads them; the options stay as they were.
+TEST_F(QuarnAppTest, FolderOnTheCommandLineIsReadWithTheStoredBrowseOptions)
+{
+    {
+        CRegistryKey key;
+        ASSERT_TRUE(key.Open(kConfigKey, CRegistryKey::modeCreate));
+        key.SetDWORD("SubFolder", 1);
+        key.SetDWORD("Ext", 1);
+        key.SetDWORD("STR", 1);
+    }
+    std::filesystem::create_directory(dir.File("sub"));
+    const auto tim = quarn::test::BuildTim({});
+    const std::string a = dir.Write("a.tim", tim);
+    const std::string b = dir.Write("sub/b.tim", tim);
+    dir.Write("movie.str", tim);
+    CQuarnApp app;
+    ASSERT_TRUE(app.InitInstance({dir.Path().string() + "/"}));
+    CQuarnDoc& doc = *app.Document();
+    ASSERT_TRUE(WaitFor([&] { return doc.IsIdle() && doc.m_results.GetResultCount() == 2; }));
+    EXPECT_EQ(doc.m_results.GetResult(0)->m_strPath, a);
+    EXPECT_EQ(doc.m_results.GetResult(1)->m_strPath, b);
+    EXPECT_EQ(doc.m_results.GetImageCount(), 2u);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(doc.m_set.subFolder, 1u);
+    EXPECT_TRUE(doc.m_set.folder.empty());  // the folder Open Folder last chose is not this one
 }
 
 TEST_F(QuarnAppTest, MissingFileEndsTheProgramBeforeItsWindow)

@@ -1,5 +1,6 @@
 // The information view: the strip's texts, reading the selected image again,
 // sources that changed since the scan, the strip's collapse, the context menu.
+#include <climits>
 #include <filesystem>
 
 #include <QAction>
@@ -167,6 +168,46 @@ TEST_F(InfoViewTest, ASourceChangedSinceTheScanLeavesLabelsOnlyWithoutAMessage)
         ASSERT_TRUE(doc.HasCurrentBitmap());
         Select(index);
         ExpectEmpty();
+    }
+}
+
+// Each value starts right after the widest label, in columns one pitch
+// (widest label + 200) apart; the file name runs to 2 pixels before the edge.
+// The pixels that a shown image adds to the strip are the values' ink.
+TEST_F(InfoViewTest, ValuesStartAfterTheWidestLabelInTheirColumn)
+{
+    TimSpec shape;
+    shape.clutRows = 3;
+    const std::string name(80, 'n');
+    Select(AddImage(name + ".bin", BuildTim(shape), 123456));
+    ASSERT_TRUE(doc.HasCurrentBitmap());
+    const QRect strip(0, 0, view->width(), view->StripHeight());
+    const QImage shown = view->grab(strip).toImage();
+    doc.Clear();
+    const QImage bare = view->grab(strip).toImage();
+    ASSERT_EQ(shown.size(), bare.size());
+
+    const int label = view->LabelWidth();
+    const int pitch = label + 200;
+    const struct { int row, column, right; } cells[] = {
+        {0, 0, view->width() - 2}, {1, 0, 8 + pitch}, {1, 1, 8 + 2 * pitch}, {2, 0, 8 + pitch}, {2, 1, 8 + 2 * pitch},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+        const int left = 8 + label + c.column * pitch;
+        int first = INT_MAX, last = -1;
+        for (int y = 2 + 15 * c.row; y < 15 + 15 * c.row; ++y)
+            for (int x = c.column * pitch; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != bare.pixel(x, y)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, 0) << "no value drawn";
+        EXPECT_GE(first, left);
+        EXPECT_LE(first, left + 3);
+        if (c.row == 0 || c.column == 1) {
+            EXPECT_LT(last, c.right);
+        }
     }
 }
 

@@ -135,16 +135,16 @@ TEST(MakeThumbnail, FourBitHalvesAndOddWidths)
     MakeRecord(image, 4, 100, 200);
     image.MakeThumbnail(64, 64);
     EXPECT_EQ(image.m_nThumbWidth, 32);
-    MakeRecord(image, 4, 124, 256);
+    MakeRecord(image, 4, 116, 256);
     image.MakeThumbnail(64, 64);
-    ASSERT_EQ(image.m_nThumbWidth, 31);
+    ASSERT_EQ(image.m_nThumbWidth, 29);
     CDibInfo info;
     ASSERT_TRUE(ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info));
     EXPECT_EQ(info.rowBytes, 16u);
     for (int i = 0; i < info.height; ++i) {
         const uint8_t* r = image.m_pBitmap.get() + info.pixelOffset + static_cast<size_t>(i) * info.rowBytes;
-        EXPECT_EQ(r[15] & 0x0F, 0) << i;  // low half of the last used byte
-        for (uint32_t b = 16; b < info.rowBytes; ++b)
+        EXPECT_EQ(r[14] & 0x0F, 0) << i;  // low half of the last used byte
+        for (uint32_t b = 15; b < info.rowBytes; ++b)
             EXPECT_EQ(r[b], 0);
     }
 }

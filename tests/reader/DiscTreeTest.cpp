@@ -162,6 +162,9 @@ TEST(DiscTree, PlacesEveryImageOfAnImageMadeByGenisoimage)
     const std::string cmd = "genisoimage -quiet -V QUARN -o '" + iso + "' '" + src.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
+    // The plain image and its raw form, each scanned as the window scans it.
+    const std::vector<uint8_t> isoBytes = test::ReadAll(iso);
+    const std::string rawPath = dir.Write("disc.bin", test::RawFromIso(isoBytes, RawMode::Mode2Form1));
     CReadResultList list;
     CReadProgress progress;
     CManualResetEvent abort(false);
@@ -172,29 +175,29 @@ TEST(DiscTree, PlacesEveryImageOfAnImageMadeByGenisoimage)
         }
         void PostProgress(int) override {}
     } sink;
-    ASSERT_TRUE(CScanEngine(list, progress, abort).ScanFiles({iso}, CScanOptions{}, sink));
-    const CReadResult* result = list.GetResult(0);
+    ASSERT_TRUE(CScanEngine(list, progress, abort).ScanFiles({iso, rawPath}, CScanOptions{}, sink));
 
-    CDiscImage plain, raw;
-    ASSERT_TRUE(plain.Open(iso));
-    const std::vector<uint8_t> isoBytes = test::ReadAll(iso);
-    const std::string rawPath = dir.Write("disc.bin", test::RawFromIso(isoBytes, RawMode::Mode2Form1));
-    ASSERT_TRUE(raw.Open(rawPath));
-    std::set<std::pair<std::string, uint64_t>> found;
-    for (const auto& record : result->m_images) {
-        const uint64_t at = static_cast<uint64_t>(record->m_nOffset);
-        const auto place = plain.PlaceOf(at);
-        ASSERT_TRUE(place) << "image at " << at;
-        found.insert({place->path, place->offset});
-        // The place holds the very bytes the scan found.
-        const auto& source = sources.at(place->path.substr(1));
-        ASSERT_LE(place->offset + 64, source.size());
-        EXPECT_TRUE(std::equal(source.begin() + static_cast<std::ptrdiff_t>(place->offset),
-                               source.begin() + static_cast<std::ptrdiff_t>(place->offset + 64), isoBytes.begin() +
-                               static_cast<std::ptrdiff_t>(at)));
-        EXPECT_EQ(Describe(raw.PlaceOf(test::RawOffset(at, RawMode::Mode2Form1))), Describe(place));
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "plain" : "raw");
+        const CReadResult* result = list.GetResult(k);
+        CDiscImage disc;
+        ASSERT_TRUE(disc.Open(result->m_strPath));
+        std::set<std::pair<std::string, uint64_t>> found;
+        for (const auto& record : result->m_images) {
+            const uint64_t at = static_cast<uint64_t>(record->m_nOffset);
+            const auto place = disc.PlaceOf(at);
+            ASSERT_TRUE(place) << "image at " << at;
+            found.insert({place->path, place->offset});
+            // The place holds the very bytes the scan found.
+            const auto& source = sources.at(place->path.substr(1));
+            ASSERT_LE(place->offset + 64, source.size());
+            const uint64_t isoAt = k == 0 ? at : at / test::kRawSector * kIsoSector + at % test::kRawSector - 24;
+            EXPECT_TRUE(std::equal(source.begin() + static_cast<std::ptrdiff_t>(place->offset),
+                                   source.begin() + static_cast<std::ptrdiff_t>(place->offset + 64),
+                                   isoBytes.begin() + static_cast<std::ptrdiff_t>(isoAt)));
+        }
+        EXPECT_EQ(found, expected);
     }
-    EXPECT_EQ(found, expected);
 }
 
 // A small disc to damage: /DATA/TEXTURE/CHECK01.TIM, /DATA/MODEL.BIN, /TOP.TIM.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "reader/FileList.h"
@@ -52,6 +53,30 @@ TEST_F(FolderFixture, NestedFoldersComeBeforeTheNextSibling)
     const auto files = Enumerate({.subFolder = true});
     EXPECT_EQ(std::vector<std::string>(files.begin() + 4, files.end()),
               (std::vector<std::string>{d + "/Z/f", d + "/Z/\xE3\x81\x82", d + "/Z/deep/g", d + "/y/f"}));
+}
+
+// The listing order of a folder is the file system's; files and sub folders
+// made in a jumbled order must still come out in byte order.
+TEST(FolderOrder, SortedWhateverOrderTheFolderListsIn)
+{
+    TempDir dir;
+    const std::string d = dir.File("D");
+    const std::vector<std::string> names = {"m", "B", "x", "a", "Q", "c", "_", "0", "Zz", "b"};
+    for (const std::string& name : names) {
+        fs::create_directories(d + "/" + name + "-dir");
+        dir.Write("D/" + name + "-dir/f", {1});
+        dir.Write("D/" + name, {1});
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> expected;
+    for (const std::string& name : sorted)
+        expected.push_back(d + "/" + name);
+    for (const std::string& name : sorted)
+        expected.push_back(d + "/" + name + "-dir/f");
+    std::vector<std::string> files;
+    EnumerateFolder(d, {.subFolder = true}, files);
+    EXPECT_EQ(files, expected);
 }
 
 TEST_F(FolderFixture, ExtensionExclusion)

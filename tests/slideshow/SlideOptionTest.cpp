@@ -55,8 +55,8 @@ TEST(SlideOption, OpensWithTheDefaults)
     for (int id : {IDC_SS_COLOR_ICON, IDC_SS_SWITCH_ICON, IDC_SS_MASK_ICON, IDC_SS_RATIO_ICON})
         EXPECT_FALSE(qobject_cast<QLabel*>(d.Item(id))->pixmap().isNull()) << id;
 
-    // Tab order is the template's, the swatch button in its place and the
-    // slider after OK and Cancel.
+    // Tab order is the template's, the swatch button in its place, each radio
+    // group reached once at its checked button, the slider after OK and Cancel.
     std::vector<int> order;
     QWidget* w = d.Item(IDC_SS_USE_SPACE);
     do {
@@ -64,11 +64,10 @@ TEST(SlideOption, OpensWithTheDefaults)
             order.push_back(w->objectName().toInt());
         w = w->nextInFocusChain();
     } while (w != d.Item(IDC_SS_USE_SPACE));
-    const std::vector<int> want = {IDC_SS_USE_SPACE,        IDC_SS_USE_LBUTTON,      IDC_SS_USE_TIME,
-                                   IDC_SS_TIME,             IDC_SS_KIND_COLOR_INFO,  IDC_SS_KIND_COLOR_SET,
-                                   IDC_SS_COLOR,            IDC_SS_KIND_MASK_INFO,   IDC_SS_KIND_MASK_ALWAYS,
-                                   IDC_SS_KIND_MASK_NEVER,  IDC_SS_KIND_RATIO_INFO,  IDC_SS_KIND_RATIO_SET,
-                                   1,                       2,                       IDC_SS_RATIO};
+    const std::vector<int> want = {IDC_SS_USE_SPACE,       IDC_SS_USE_LBUTTON,     IDC_SS_USE_TIME,
+                                   IDC_SS_TIME,            IDC_SS_KIND_COLOR_INFO, IDC_SS_COLOR,
+                                   IDC_SS_KIND_MASK_INFO,  IDC_SS_KIND_RATIO_INFO, 1,
+                                   2,                      IDC_SS_RATIO};
     EXPECT_EQ(order, want);
 }
 

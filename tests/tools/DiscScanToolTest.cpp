@@ -49,12 +49,14 @@ void Put(std::vector<uint8_t>& data, size_t at, const std::vector<uint8_t>& byte
     std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// Three disc files holding four images, and a fifth image in the system area.
+// Three disc files holding four images (one whose header a raw sector
+// boundary splits), and a fifth image in the system area.
 std::vector<uint8_t> Disc(IsoBuilder& b)
 {
     std::vector<uint8_t> check(100, 0xEE), exe(6000, 0xEE);
     Put(check, 0, Tim(1));
     Put(exe, 0x10, Tim(2, 16));
+    Put(exe, 0x7FC, Tim(5));
     Put(exe, 0x900, Tim(3));
     b.AddFile("/DATA/TEXTURE/CHECK01.TIM", check);
     b.AddFile("/SLPS_000.00", exe);
@@ -104,6 +106,7 @@ TEST(DiscScanTool, JsonAndTableGiveEachImageItsDiscPlace)
             {at(5 * kIsoSector), ""},
             {at(check), "/DATA/TEXTURE/CHECK01.TIM + 0"},
             {at(exe + 0x10), "/SLPS_000.00 + 16"},
+            {at(exe + 0x7FC), "/SLPS_000.00 + 2044"},
             {at(exe + 0x900), "/SLPS_000.00 + 2304"},
         };
         EXPECT_EQ(Places(json.out), expected);
@@ -133,7 +136,7 @@ TEST(DiscScanTool, FilesThatAreNotDiscsAndDamagedTreesAreScannedAsBefore)
     const CRun json = RunTool({"--json", other, damaged});
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out.find("disc_"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"file\":" + JsonString(damaged) + ",\"display_name\":\"damaged.iso\",\"error\":0,\"images\":4"),
+    EXPECT_NE(json.out.find("\"file\":" + JsonString(damaged) + ",\"display_name\":\"damaged.iso\",\"error\":0,\"images\":5"),
               std::string::npos) << json.out;
     const CRun table = RunTool({other});
     EXPECT_NE(table.out.find("  offset        number  depth"), std::string::npos) << table.out;
@@ -158,13 +161,15 @@ TEST(DiscScanTool, ExtractNamesAfterTheDiscFile)
     };
     // An image outside every disc file keeps the usual name; a TIM of
     // several palettes is named after its first, as Save names it.
-    EXPECT_EQ(names({"--names", "disc"}, "tim"), (std::set<std::string>{"disc_1.tim", "DATA_TEXTURE_CHECK01_1_1.tim",
-                                                                        "SLPS_000_1.tim", "SLPS_000_2_1.tim"}));
+    EXPECT_EQ(names({"--names", "disc"}, "tim"),
+              (std::set<std::string>{"disc_1.tim", "DATA_TEXTURE_CHECK01_1_1.tim", "SLPS_000_1.tim", "SLPS_000_2_1.tim",
+                                     "SLPS_000_3_1.tim"}));
     EXPECT_EQ(names({"--names", "disc", "--format", "bmp", "--palette", "all"}, "bmp"),
               (std::set<std::string>{"disc_1.bmp", "DATA_TEXTURE_CHECK01_1_1.bmp", "DATA_TEXTURE_CHECK01_1_2.bmp",
-                                     "SLPS_000_1.bmp", "SLPS_000_2_1.bmp", "SLPS_000_2_2.bmp"}));
+                                     "SLPS_000_1.bmp", "SLPS_000_2_1.bmp", "SLPS_000_2_2.bmp", "SLPS_000_3_1.bmp",
+                                     "SLPS_000_3_2.bmp"}));
     EXPECT_EQ(names({}, "default"),
-              (std::set<std::string>{"disc_1.tim", "disc_2_1.tim", "disc_3.tim", "disc_4_1.tim"}));
+              (std::set<std::string>{"disc_1.tim", "disc_2_1.tim", "disc_3.tim", "disc_4_1.tim", "disc_5_1.tim"}));
 
     EXPECT_EQ(RunTool({"--names", "disc", path}).status, kScanToolUsage);
     EXPECT_EQ(RunTool({"--extract", dir.File("x"), "--names", "dvd", path}).status, kScanToolUsage);
