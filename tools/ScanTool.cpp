@@ -28,7 +28,7 @@
 #include "reader/FileList.h"
 #include "reader/ScanEngine.h"
 #include "res/Strings.h"
-#include "tools/Png.h"
+#include "image/Png.h"
 
 namespace quarn {
 namespace {
@@ -442,7 +442,7 @@ private:
                 ok = WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::CreateNew, &status);
                 break;
             case Format::Png:
-                ok = WritePngFile(path, image, m_transparent && image.m_nDepth != 24, &status);
+                ok = WritePngFile(path, image, m_transparent && image.m_nDepth != 24, WriteMode::CreateNew, &status);
                 break;
             }
             if (ok || !status.exists)

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <csignal>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "res/Strings.h"
 #include "tools/ScanTool.h"
 #include "tests/common/RawDisc.h"
+#include "tests/common/PngRead.h"
 #include "tests/common/TimBuilder.h"
 
 namespace quarn {
@@ -28,6 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BuildTim;
+using test::DecodedPng;
+using test::DecodePngBytes;
 using test::ReadAll;
 using test::TempDir;
 using test::TimSpec;
@@ -214,44 +216,14 @@ TEST_F(ScanToolFolder, ExtractBitmapsPerPalette)
     EXPECT_EQ(std::distance(fs::directory_iterator(only), fs::directory_iterator()), 1);
 }
 
-// Decodes the PNG this tool writes (8-bit RGB or RGBA, one IDAT, no filter).
-bool DecodePng(const std::vector<uint8_t>& png, uint32_t& w, uint32_t& h, int& channels, std::vector<uint8_t>& rows)
-{
-    auto be32 = [&](size_t at) {
-        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
-    };
-    if (png.size() < 33 || std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
-        return false;
-    std::vector<uint8_t> idat;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t len = be32(at);
-        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        const uLong crc = crc32(crc32(0, nullptr, 0), png.data() + at + 4, len + 4);
-        if (crc != be32(at + 8 + len))
-            return false;
-        if (type == "IHDR") {
-            w = be32(at + 8);
-            h = be32(at + 12);
-            channels = png[at + 17] == 6 ? 4 : 3;
-        } else if (type == "IDAT") {
-            idat.insert(idat.end(), png.begin() + at + 8, png.begin() + at + 8 + len);
-        }
-        at += 12 + len;
-    }
-    uLongf size = (w * channels + 1) * h;
-    rows.resize(size);
-    return uncompress(rows.data(), &size, idat.data(), idat.size()) == Z_OK && size == rows.size();
-}
-
 TEST_F(ScanToolFolder, ExtractPngWithTransparency)
 {
     const std::string out = dir.File("png");
     ASSERT_EQ(RunTool({"--extract", out, "--format", "png", "--palette", "2", "--transparent", first}).status, kScanToolOk);
-    uint32_t w = 0, h = 0;
-    int channels = 0;
-    std::vector<uint8_t> rows;
-    ASSERT_TRUE(DecodePng(ReadAll(out + "/GAME_1_2.png"), w, h, channels, rows));
-    ASSERT_EQ(std::tie(w, h, channels), std::make_tuple(8u, 4u, 4));
+    DecodedPng png;
+    ASSERT_TRUE(DecodePngBytes(ReadAll(out + "/GAME_1_2.png"), png));
+    ASSERT_EQ(std::tie(png.width, png.height, png.alpha), std::make_tuple(8u, 4u, true));
+    const uint32_t w = png.width, h = png.height;
 
     auto owned = ReadAt(first, 11);
     CTimImage& image = *owned;
@@ -263,14 +235,14 @@ TEST_F(ScanToolFolder, ExtractPngWithTransparency)
             const int index = x % 2 ? byte >> 4 : byte & 0xF;
             const uint16_t v = Get16(clut + 2 * index);
             const CRgb c = PsColour(v);
-            const uint8_t* px = rows.data() + y * (w * 4 + 1) + 1 + x * 4;
+            const uint8_t* px = png.rgba.data() + (y * w + x) * 4;
             SCOPED_TRACE(testing::Message() << x << "," << y);
             EXPECT_EQ(std::tie(px[0], px[1], px[2]), std::tie(c.r, c.g, c.b));
             EXPECT_EQ(px[3], v == 0 ? 0 : 255);
         }
     // The 16-bit image has its own opaque black (0x0000 pixels would be clear).
-    ASSERT_TRUE(DecodePng(ReadAll(out + "/GAME_2.png"), w, h, channels, rows));
-    EXPECT_EQ(std::tie(w, h, channels), std::make_tuple(3u, 2u, 4));
+    ASSERT_TRUE(DecodePngBytes(ReadAll(out + "/GAME_2.png"), png));
+    EXPECT_EQ(std::tie(png.width, png.height, png.alpha), std::make_tuple(3u, 2u, true));
 }
 
 TEST_F(ScanToolFolder, CollectionOfEverythingRead)
