@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/QuarnDoc.h"
+#include "image/Png.h"
 #include "image/ReadResult.h"
 #include "image/Writers.h"
 #include "res/Strings.h"
@@ -40,6 +41,19 @@ bool CQuarnDoc::WriteTim(const std::string& path, WriteMode mode)
     CWriteStatus status;
     // Only a record read in full holds the pixel data a TIM file needs.
     if (image.m_pPixel && image.m_nPixelSize > 0 && WriteTimFile(path, image, mode, &status))
+        return true;
+    m_strLastError = WriteFailure(status, path);
+    return false;
+}
+
+bool CQuarnDoc::WritePng(const std::string& path, WriteMode mode)
+{
+    const CTimImage& image = m_currentImage;
+    CWriteStatus status;
+    // The mask is made for the palette shown; 24-bit images have none.
+    const bool transparent = m_set.mask != 0 && image.m_nDepth != 24 && image.m_pMask &&
+                             image.m_nMaskSize == image.m_nBitmapSize;
+    if (image.m_pBitmap && image.m_nBitmapSize > 0 && WritePngFile(path, image, transparent, mode, &status))
         return true;
     m_strLastError = WriteFailure(status, path);
     return false;

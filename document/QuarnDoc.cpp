@@ -308,7 +308,17 @@ std::string CQuarnDoc::HelpFilePath()
     const size_t slash = folder.rfind('/');
     if (slash != std::string::npos)
         folder.resize(slash);
-    return FormatText(LoadStringText(kStrHelpPath), folder);
+    const std::string beside = FormatText(LoadStringText(kStrHelpPath), folder);
+    // An installed program keeps its page in the data folder of its prefix;
+    // a missing page is reported as the one beside the program.
+    const size_t parent = folder.rfind('/');
+    if (!std::filesystem::is_regular_file(beside, ec) && parent != std::string::npos) {
+        const std::string installed =
+            FormatText(LoadStringText(kStrHelpPath), folder.substr(0, parent) + "/share/quarn");
+        if (std::filesystem::is_regular_file(installed, ec))
+            return installed;
+    }
+    return beside;
 }
 
 void CQuarnDoc::OnHelp()

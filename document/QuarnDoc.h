@@ -110,7 +110,8 @@ public:
     void OnSlideSettings();
     // The folder last chosen with Open Folder (from the Folder item list), or "".
     std::string FolderPath() const;
-    // Where the help file is looked for: beside the program (string 61225).
+    // Where the help file is looked for: beside the program (string 61225), or
+    // for an installed program in <prefix>/share/quarn when it is not beside it.
     static std::string HelpFilePath();
 
     // Size in bytes of an item list, its 2-byte terminator included; walks no
@@ -133,6 +134,9 @@ public:
     // A new file unless the user chose to replace the one at path.
     bool WriteBitmap(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     bool WriteTim(const std::string& path, WriteMode mode = WriteMode::CreateNew);
+    // The display bitmap as shown (its palette), the mask's pixels transparent
+    // while transparency is on.
+    bool WritePng(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The name the save dialog offers: the source's display name without its
     // extension, "_<number>", and "_<palette>" when the image has several CLUT rows.
     std::string DefaultSaveName() const;

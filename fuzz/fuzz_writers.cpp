@@ -1,9 +1,9 @@
 // The three export writers on every image that reads at offset 0: the TIM
 // file must read back to the same image, the bitmap file must be its header
-// and the display bitmap byte for byte, and the PNG must inflate to the
+// and the display bitmap byte for byte, and the PNG must decode to the
 // display bitmap's pixels. Each is written as a new file and then replaced.
 #include <unistd.h>
-#include <zlib.h>
+#include <png.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
-#include "tools/Png.h"
+#include "image/Png.h"
 
 namespace {
 
@@ -31,25 +31,21 @@ std::vector<uint8_t> Slurp(const std::string& path)
     return bytes;
 }
 
-uint32_t Be32(const uint8_t* p)
+// The PNG's pixels as RGB or RGBA rows, decoded by libpng.
+std::vector<uint8_t> DecodePng(const std::vector<uint8_t>& png, bool alpha, uint32_t width, uint32_t height)
 {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-// The PNG's pixel rows, each after its filter byte, from its one IDAT chunk.
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& png, size_t expected)
-{
-    if (png.size() < 8 + 25 + 12 + 12)
+    png_image decoded;
+    std::memset(&decoded, 0, sizeof decoded);
+    decoded.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&decoded, png.data(), png.size()))
         abort();
-    const size_t idat = 8 + 25;
-    const uint32_t length = Be32(png.data() + idat);
-    if (std::memcmp(png.data() + idat + 4, "IDAT", 4) != 0 || idat + 12 + length > png.size())
+    if (decoded.width != width || decoded.height != height || ((decoded.format & PNG_FORMAT_FLAG_ALPHA) != 0) != alpha)
         abort();
-    std::vector<uint8_t> raw(expected);
-    uLongf size = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &size, png.data() + idat + 8, length) != Z_OK || size != expected)
+    decoded.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(decoded));
+    if (!png_image_finish_read(&decoded, nullptr, pixels.data(), 0, nullptr))
         abort();
-    return raw;
+    return pixels;
 }
 
 }  // namespace
@@ -112,22 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
     }
 
-    // PNG: always a new file; its rows are the display bitmap's pixels.
+    // PNG: a new file; libpng reads back the display bitmap's pixels.
     unlink(out.c_str());
-    if (!WritePngFile(out, image, transparent))
+    if (!WritePngFile(out, image, transparent, WriteMode::CreateNew))
         abort();
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;
     if (!DisplayBitmapPixels(image, transparent, width, height, pixels))
         abort();
-    const size_t rowBytes = size_t(width) * (transparent ? 4 : 3);
-    const std::vector<uint8_t> raw = Inflate(Slurp(out), (rowBytes + 1) * height);
-    for (uint32_t y = 0; y < height; ++y)
-        if (raw[y * (rowBytes + 1)] != 0 ||
-            std::memcmp(raw.data() + y * (rowBytes + 1) + 1, pixels.data() + y * rowBytes, rowBytes) != 0)
-            abort();
+    if (DecodePng(Slurp(out), transparent, width, height) != pixels)
+        abort();
     // A second PNG over the first is refused: the writer never replaces.
-    if (WritePngFile(out, image, transparent))
+    if (WritePngFile(out, image, transparent, WriteMode::CreateNew))
         abort();
     unlink(out.c_str());
     return 0;

@@ -85,6 +85,11 @@ public:
 
 private:
     bool Fail(std::string why);
+    // Empty when the program path can be registered, otherwise why not.
+    std::string ProgramProblem() const;
+    std::string DataPath(const char* relative) const;
+    std::string MimeappsPath() const;
+    bool SaveEarlierFiles();
     bool UpdateDatabases(bool expectType);
 
     CXdgDirs m_dirs;
@@ -107,6 +112,10 @@ private:
 // the default, CFileAssociation() on the environment.
 std::unique_ptr<CFileAssociation> MakeFileAssociation();
 void SetFileAssociationFactory(std::function<std::unique_ptr<CFileAssociation>()> factory);
+
+// Writes the icons' PNG files below folder as an icon theme's data folder
+// holds them: icons/hicolor/<n>x<n>/{apps,mimetypes}/<name>.png.
+bool WriteAssociationIcons(const std::string& folder, std::string& error);
 
 // The icons a user can choose from, in the order of the settings page's list:
 // 0 the program, 1 and 2 TIM documents.

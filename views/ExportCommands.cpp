@@ -38,6 +38,9 @@ enum : unsigned {
     kSaveFilter = 61228,
 };
 
+// Ours, after the two of the string table.
+constexpr const char* kPngFilter = "PNG ファイル (*.png)|*.png||";
+
 void ShowMessage(CQuarnDoc& doc, QWidget* parent, const std::string& text)
 {
     if (doc.Ui()) {
@@ -244,7 +247,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter));
+    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter)) + NameFiltersFromTable(kPngFilter);
     dialog->setNameFilters(filters);
     const uint32_t last = doc.m_set.lastFilter;
     const QString chosen = last >= 1 && last <= static_cast<uint32_t>(filters.size()) ? filters[last - 1] : filters.value(0);
@@ -267,6 +270,8 @@ bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& mess
         ok = doc.WriteBitmap(path, mode);
     } else if (suffix == QLatin1String("tim")) {
         ok = doc.WriteTim(path, mode);
+    } else if (suffix == QLatin1String("png")) {
+        ok = doc.WritePng(path, mode);
     } else {
         message = FormatText(LoadStringText(kUnknownExtension), path);
         return false;

@@ -19,13 +19,13 @@ class CQuarnDoc;
 // document's current image; false for any other id.
 bool RunExportCommand(unsigned id, CQuarnDoc& doc, QWidget* parent);
 
-// The save dialog as Save shows it: the filter texts of the string table as
-// name filters, the filter last used, the default name, in the folder of the
-// last save (or the folder a file dialog last used).
+// The save dialog as Save shows it: the filter texts of the string table and
+// PNG as name filters, the filter last used, the default name, in the folder
+// of the last save (or the folder a file dialog last used).
 std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent);
 
 // Writes the current image to path, the writer chosen by the extension of the
-// name (.bmp or .tim, any case). On failure, false with the message to show:
+// name (.bmp, .tim or .png, any case). On failure, false with the message to show:
 // the writer's own, or which extensions can be written (then no file is made).
 // A new file, unless the user chose to replace the one at path.
 bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message,

@@ -13,11 +13,13 @@
 #include <QTest>
 
 #include "DetailFixture.h"
+#include "common/PngRead.h"
 #include "common/QtWait.h"
 #include "image/Writers.h"
 #include "res/Strings.h"
 #include "ui/DibImage.h"
 #include "ui/RecentFolders.h"
+#include "views/MaskedImage.h"
 #include "views/TimInfoView.h"
 
 namespace quarn::test {
@@ -89,12 +91,13 @@ TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), c.offered);
     }
-    for (uint32_t last : {1u, 2u}) {
+    for (uint32_t last : {1u, 2u, 3u}) {
         doc.m_set.lastFilter = last;
         auto dialog = CreateSaveDialog(doc, nullptr);
-        ASSERT_EQ(dialog->nameFilters().size(), 2);
+        ASSERT_EQ(dialog->nameFilters().size(), 3);
         EXPECT_TRUE(dialog->nameFilters()[0].startsWith("Windows ビットマップファイル(*.bmp)"));
         EXPECT_TRUE(dialog->nameFilters()[1].startsWith("Tim形式画像ファイル(*.tim)"));
+        EXPECT_TRUE(dialog->nameFilters()[2].startsWith("PNG ファイル (*.png)"));
         EXPECT_TRUE(dialog->nameFilters()[last - 1].startsWith(dialog->selectedNameFilter()));
     }
 }
@@ -119,7 +122,7 @@ TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
     ASSERT_TRUE(SaveCurrentImage(doc, dir.File("c.Tim"), message));
     EXPECT_EQ(ReadAll(dir.File("c.Tim")), BuildTimFile(image));
 
-    for (const char* name : {"d.png", "no-extension", "e.bmp.txt"}) {
+    for (const char* name : {"d.jpg", "no-extension", "e.bmp.txt"}) {
         SCOPED_TRACE(name);
         const std::string path = dir.File(name);
         EXPECT_FALSE(SaveCurrentImage(doc, path, message));
@@ -127,11 +130,52 @@ TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
         EXPECT_EQ(message, FormatText(LoadStringText(61233), path));
         EXPECT_NE(message.find(".bmp"), std::string::npos);
         EXPECT_NE(message.find(".tim"), std::string::npos);
+        EXPECT_NE(message.find(".png"), std::string::npos);
     }
     // A folder that cannot take the file: 61204 with the path.
     const std::string missing = dir.File("no/such/folder/x.bmp");
     EXPECT_FALSE(SaveCurrentImage(doc, missing, message));
     EXPECT_EQ(message, FormatText(LoadStringText(61204), missing));
+}
+
+TEST_F(ExportTest, PngHoldsThePaneImageWithItsPaletteAndTransparency)
+{
+    // 4-bit, two palettes; colour 0 of the second is 0x0000, the transparent value.
+    TimSpec shape;
+    shape.clutRows = 2;
+    shape.w = 8;
+    std::vector<uint8_t> tim = BuildTim(shape);
+    tim[20 + 32] = tim[20 + 33] = 0;
+    Select(AddImage("GAME.DAT", tim, 16, 1));
+    ASSERT_TRUE(doc.HasCurrentBitmap());
+    doc.m_nPalette = 1;
+    doc.UpdateAllViews(HINT_PALETTE);
+    for (bool mask : {false, true}) {
+        SCOPED_TRACE(mask ? "transparency on" : "transparency off");
+        doc.m_set.mask = mask ? 1 : 0;
+        doc.UpdateAllViews(HINT_MASK);
+        const std::string path = dir.File(mask ? "masked.PNG" : "plain.png");
+        std::string message;
+        ASSERT_TRUE(SaveCurrentImage(doc, path, message)) << message;
+        DecodedPng png;
+        ASSERT_TRUE(DecodePngBytes(ReadAll(path), png));
+        EXPECT_EQ(png.alpha, mask);
+        const QImage shown = BuildMaskedImage(doc.m_currentImage, mask).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(int(png.width), shown.width());
+        ASSERT_EQ(int(png.height), shown.height());
+        int transparent = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const uint8_t* p = png.rgba.data() + (size_t(y) * png.width + x) * 4;
+                const QRgb q = shown.pixel(x, y);
+                ASSERT_EQ(p[3], qAlpha(q)) << x << "," << y;
+                transparent += p[3] == 0;
+                if (qAlpha(q)) {
+                    ASSERT_EQ(qRgb(p[0], p[1], p[2]), q | 0xFF000000u) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(transparent > 0, mask);
+    }
 }
 
 TEST_F(ExportTest, SaveCommandWritesWhatTheDialogChoseAndRemembersTheFilter)

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <csignal>
 #include <cstring>
@@ -20,6 +19,8 @@
 #include "platform/File.h"
 #include "res/Strings.h"
 #include "tools/ScanTool.h"
+#include "tests/common/RawDisc.h"
+#include "tests/common/PngRead.h"
 #include "tests/common/TimBuilder.h"
 
 namespace quarn {
@@ -27,6 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BuildTim;
+using test::DecodedPng;
+using test::DecodePngBytes;
 using test::ReadAll;
 using test::TempDir;
 using test::TimSpec;
@@ -133,16 +136,48 @@ TEST_F(ScanToolFolder, JsonLinesForImagesThenTheirFile)
                             "\"clut_rows\":3,\"x\":0,\"y\":0,\"thumbnail\":[36,38,8,4]}");
     EXPECT_NE(lines[1].find("\"offset\":1500,\"number\":2,\"depth\":16,\"width\":3,\"height\":2"), std::string::npos);
     EXPECT_EQ(lines[2], "{\"type\":\"file\",\"file\":" + JsonString(first) +
-                            ",\"display_name\":\"GAME.DAT\",\"error\":0,\"images\":2}");
+                            ",\"display_name\":\"GAME.DAT\",\"error\":0,\"images\":2,\"layout\":\"plain\"}");
     EXPECT_NE(lines[3].find(JsonString(second)), std::string::npos);
     EXPECT_EQ(lines[6], "{\"type\":\"file\",\"file\":" + JsonString(missing) +
-                            ",\"display_name\":\"missing.bin\",\"error\":2,\"images\":0}");
+                            ",\"display_name\":\"missing.bin\",\"error\":2,\"images\":0,\"layout\":null}");
 
     // Without -r only the folder's own files, .str included when not skipped.
     const CRun flat = RunTool({dir.File("in")});
     EXPECT_EQ(flat.status, kScanToolOk);
     EXPECT_NE(flat.out.find("top.str"), std::string::npos);
     EXPECT_EQ(flat.out.find("GAME.DAT"), std::string::npos);
+}
+
+// A raw CD image: file offsets in the listing, the layout on the file line,
+// the true image extracted; --sectors off reads the bytes as they lie.
+TEST(ScanTool, RawImagesThroughSectorsUnlessTurnedOff)
+{
+    std::vector<uint8_t> stream(4 * 2048, 0);
+    const auto tim = BuildTim({.depth = 16, .w = 20, .h = 30, .fill = 7});  // 1220 bytes across a sector end
+    std::copy(tim.begin(), tim.end(), stream.begin() + 1500);
+    const auto raw = test::BuildRaw(stream, [](size_t) { return test::RawSector::mode1; });
+    TempDir dir;
+    const std::string disc = dir.Write("disc.bin", raw.file);
+    const std::string out = dir.File("out");
+
+    const CRun r = RunTool({"--json", "--extract", out, disc});
+    EXPECT_EQ(r.status, kScanToolOk) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_NE(lines[0].find(",\"offset\":" + std::to_string(raw.FileOffsetOf(1500)) + ",\"number\":1,"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find(",\"layout\":\"raw2352\"}"), std::string::npos) << lines[1];
+    EXPECT_EQ(ReadAll(out + "/disc_1.tim"), tim);
+
+    // Read byte for byte, the header is found at the same place, but the
+    // pixels run through the next sector's header and error codes.
+    const CRun off = RunTool({"--json", "--sectors", "off", "--extract", dir.File("plain"), disc});
+    EXPECT_NE(off.out.find(",\"layout\":\"plain\"}"), std::string::npos) << off.out;
+    const auto striped = ReadAll(dir.File("plain/disc_1.tim"));
+    EXPECT_EQ(striped.size(), tim.size());
+    EXPECT_NE(striped, tim);
+    EXPECT_EQ(RunTool({"--sectors", "on", disc}).status, kScanToolUsage);
 }
 
 TEST_F(ScanToolFolder, ExtractTimNamesAsSaveWouldAndNeverOverwrites)
@@ -181,44 +216,14 @@ TEST_F(ScanToolFolder, ExtractBitmapsPerPalette)
     EXPECT_EQ(std::distance(fs::directory_iterator(only), fs::directory_iterator()), 1);
 }
 
-// Decodes the PNG this tool writes (8-bit RGB or RGBA, one IDAT, no filter).
-bool DecodePng(const std::vector<uint8_t>& png, uint32_t& w, uint32_t& h, int& channels, std::vector<uint8_t>& rows)
-{
-    auto be32 = [&](size_t at) {
-        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
-    };
-    if (png.size() < 33 || std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
-        return false;
-    std::vector<uint8_t> idat;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t len = be32(at);
-        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        const uLong crc = crc32(crc32(0, nullptr, 0), png.data() + at + 4, len + 4);
-        if (crc != be32(at + 8 + len))
-            return false;
-        if (type == "IHDR") {
-            w = be32(at + 8);
-            h = be32(at + 12);
-            channels = png[at + 17] == 6 ? 4 : 3;
-        } else if (type == "IDAT") {
-            idat.insert(idat.end(), png.begin() + at + 8, png.begin() + at + 8 + len);
-        }
-        at += 12 + len;
-    }
-    uLongf size = (w * channels + 1) * h;
-    rows.resize(size);
-    return uncompress(rows.data(), &size, idat.data(), idat.size()) == Z_OK && size == rows.size();
-}
-
 TEST_F(ScanToolFolder, ExtractPngWithTransparency)
 {
     const std::string out = dir.File("png");
     ASSERT_EQ(RunTool({"--extract", out, "--format", "png", "--palette", "2", "--transparent", first}).status, kScanToolOk);
-    uint32_t w = 0, h = 0;
-    int channels = 0;
-    std::vector<uint8_t> rows;
-    ASSERT_TRUE(DecodePng(ReadAll(out + "/GAME_1_2.png"), w, h, channels, rows));
-    ASSERT_EQ(std::tie(w, h, channels), std::make_tuple(8u, 4u, 4));
+    DecodedPng png;
+    ASSERT_TRUE(DecodePngBytes(ReadAll(out + "/GAME_1_2.png"), png));
+    ASSERT_EQ(std::tie(png.width, png.height, png.alpha), std::make_tuple(8u, 4u, true));
+    const uint32_t w = png.width, h = png.height;
 
     auto owned = ReadAt(first, 11);
     CTimImage& image = *owned;
@@ -230,14 +235,14 @@ TEST_F(ScanToolFolder, ExtractPngWithTransparency)
             const int index = x % 2 ? byte >> 4 : byte & 0xF;
             const uint16_t v = Get16(clut + 2 * index);
             const CRgb c = PsColour(v);
-            const uint8_t* px = rows.data() + y * (w * 4 + 1) + 1 + x * 4;
+            const uint8_t* px = png.rgba.data() + (y * w + x) * 4;
             SCOPED_TRACE(testing::Message() << x << "," << y);
             EXPECT_EQ(std::tie(px[0], px[1], px[2]), std::tie(c.r, c.g, c.b));
             EXPECT_EQ(px[3], v == 0 ? 0 : 255);
         }
     // The 16-bit image has its own opaque black (0x0000 pixels would be clear).
-    ASSERT_TRUE(DecodePng(ReadAll(out + "/GAME_2.png"), w, h, channels, rows));
-    EXPECT_EQ(std::tie(w, h, channels), std::make_tuple(3u, 2u, 4));
+    ASSERT_TRUE(DecodePngBytes(ReadAll(out + "/GAME_2.png"), png));
+    EXPECT_EQ(std::tie(png.width, png.height, png.alpha), std::make_tuple(3u, 2u, true));
 }
 
 TEST_F(ScanToolFolder, CollectionOfEverythingRead)

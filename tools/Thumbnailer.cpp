@@ -1,0 +1,149 @@
+#include "tools/Thumbnailer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "image/Png.h"
+#include "image/TimImage.h"
+#include "platform/File.h"
+
+namespace quarn {
+namespace {
+
+constexpr size_t kChunk = 1u << 20;
+constexpr size_t kHeader = 8;
+
+bool ParseSize(const std::string& text, uint32_t& size)
+{
+    if (text.empty() || text.size() > 6)
+        return false;
+    uint32_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (v == 0 || v > kMaxThumbnailSize)
+        return false;
+    size = v;
+    return true;
+}
+
+}  // namespace
+
+bool FindFirstImage(const std::string& path, uint64_t scanLimit, CTimImage& out)
+{
+    out.Clear();
+    CFile scan, parse;
+    if (!scan.Open(path, CFile::Mode::Read) || !parse.Open(path, CFile::Mode::Read))
+        return false;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
+    try {
+        uint64_t start = 0;
+        size_t kept = 0;  // bytes carried over from the end of the last chunk
+        while (start < scanLimit) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk - kept, scanLimit + kHeader - start - kept));
+            const size_t got = scan.Read(buffer.get() + kept, want);
+            const size_t have = kept + got;
+            if (have < kHeader)
+                return false;
+            // Every offset with a whole header after it; the last seven bytes
+            // start the next chunk.
+            const size_t last = have - kHeader;
+            for (size_t i = 0; i <= last && start + i < scanLimit; ++i) {
+                if (TestTimHeader(buffer.get() + i) == 0)
+                    continue;
+                parse.Seek(start + i);
+                if (out.ReadFrom(parse) && out.m_pBitmap)
+                    return true;
+                out.Clear();
+            }
+            if (got == 0)
+                return false;
+            kept = kHeader - 1;
+            std::memmove(buffer.get(), buffer.get() + have - kept, kept);
+            start += have - kept;
+        }
+    } catch (const CFileException&) {
+        out.Clear();
+    }
+    return false;
+}
+
+std::vector<uint8_t> FitPixels(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, uint32_t size,
+                               uint32_t& outWidth, uint32_t& outHeight)
+{
+    if (width == 0 || height == 0 || size == 0 || rgb.size() != size_t(width) * height * 3) {
+        outWidth = outHeight = 0;
+        return {};
+    }
+    if (width <= size && height <= size) {
+        outWidth = width;
+        outHeight = height;
+        return rgb;
+    }
+    const uint32_t longer = std::max(width, height);
+    outWidth = std::max<uint32_t>(1, static_cast<uint32_t>((uint64_t(width) * size + longer / 2) / longer));
+    outHeight = std::max<uint32_t>(1, static_cast<uint32_t>((uint64_t(height) * size + longer / 2) / longer));
+    std::vector<uint8_t> out(size_t(outWidth) * outHeight * 3);
+    uint8_t* p = out.data();
+    for (uint32_t oy = 0; oy < outHeight; ++oy) {
+        const uint32_t y0 = static_cast<uint32_t>(uint64_t(oy) * height / outHeight);
+        const uint32_t y1 = std::max(y0 + 1, static_cast<uint32_t>(uint64_t(oy + 1) * height / outHeight));
+        for (uint32_t ox = 0; ox < outWidth; ++ox) {
+            const uint32_t x0 = static_cast<uint32_t>(uint64_t(ox) * width / outWidth);
+            const uint32_t x1 = std::max(x0 + 1, static_cast<uint32_t>(uint64_t(ox + 1) * width / outWidth));
+            uint32_t sum[3] = {0, 0, 0};
+            for (uint32_t y = y0; y < y1; ++y) {
+                const uint8_t* s = rgb.data() + (size_t(y) * width + x0) * 3;
+                for (uint32_t x = x0; x < x1; ++x, s += 3) {
+                    sum[0] += s[0];
+                    sum[1] += s[1];
+                    sum[2] += s[2];
+                }
+            }
+            const uint32_t n = (y1 - y0) * (x1 - x0);
+            for (uint32_t c = 0; c < 3; ++c)
+                *p++ = static_cast<uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+int RunThumbnailer(const std::vector<std::string>& args, std::string& error)
+{
+    uint32_t size = 128;
+    if (args.size() < 2 || args.size() > 3 || args[0].empty() || args[1].empty() ||
+        (args.size() == 3 && !ParseSize(args[2], size))) {
+        error = "usage: quarn-thumbnail INPUT OUTPUT [SIZE]   (SIZE 1 to " + std::to_string(kMaxThumbnailSize) +
+                ", default 128)";
+        return kThumbnailUsage;
+    }
+    CTimImage image;
+    if (!FindFirstImage(args[0], kThumbnailScanLimit, image)) {
+        error = args[0] + ": no TIM image found";
+        return kThumbnailFailed;
+    }
+    uint32_t width = 0, height = 0, outWidth = 0, outHeight = 0;
+    std::vector<uint8_t> rgb, png;
+    if (!DisplayBitmapPixels(image, false, width, height, rgb)) {
+        error = args[0] + ": the image could not be decoded";
+        return kThumbnailFailed;
+    }
+    image.Clear();
+    rgb = FitPixels(rgb, width, height, size, outWidth, outHeight);
+    if (rgb.empty() || !EncodePng(outWidth, outHeight, false, rgb, png)) {
+        error = args[0] + ": the PNG encoder failed";
+        return kThumbnailFailed;
+    }
+    const FileWriteResult written =
+        WriteFileByRename(args[1], [&png](CFile& file) { file.Write(png.data(), png.size()); });
+    if (!written) {
+        error = args[1] + ": " + (written.osError ? std::strerror(written.osError) : "the file could not be written");
+        return kThumbnailFailed;
+    }
+    return kThumbnailOk;
+}
+
+}  // namespace quarn
