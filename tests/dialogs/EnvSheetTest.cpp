@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "common/QtWait.h"
@@ -184,6 +186,37 @@ TEST_F(EnvSheetTest, AssociateButtonFollowsTheIconSelection)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 3,
                                                                       list->viewport()->height() - 3));
     EXPECT_FALSE(page.AssociateButton()->isEnabled()) << "a click on empty space clears the choice";
+}
+
+// Stands in for the desktop's update tools: the MIME database takes our package.
+class WorkingTools : public ICommandRunner {
+public:
+    Result Run(const std::string& program, const std::vector<std::string>& args, std::string*) override
+    {
+        if (program == "update-mime-database")
+            std::ofstream(args.at(0) + "/types") << "image/x-tim\n";
+        return Result::Ok;
+    }
+};
+
+TEST_F(EnvSheetTest, AssociationWithTheChosenIconIsSilent)
+{
+    test::TempDir dir;
+    const std::string program = dir.File("quarn");
+    { std::ofstream(program) << "#!/bin/sh\n"; }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const CXdgDirs dirs{dir.File("data"), dir.File("config"), {}};
+    SetFileAssociationFactory(
+        [&] { return std::make_unique<CFileAssociation>(dirs, program, std::make_unique<WorkingTools>()); });
+    CPpOption2 page;
+    page.show();
+    ASSERT_GE(page.IconList()->count(), 3);
+    for (int icon : {2, 2, 1}) {
+        page.IconList()->setCurrentRow(icon);
+        QTest::mouseClick(page.AssociateButton(), Qt::LeftButton);
+        EXPECT_TRUE(messages.empty()) << icon;
+        EXPECT_EQ(CFileAssociation(dirs, program).Status().iconIndex, icon) << "registering again overwrites";
+    }
 }
 
 TEST_F(EnvSheetTest, FailedAssociationShowsThePageMessage)
