@@ -99,8 +99,7 @@ bool COptionDlg::UpdateData()
     if (parsed != Parse::Ok) {
         const std::string prompt = parsed == Parse::NotInteger
             ? std::string(res::kPromptInteger)
-            : FormatText(FormatText(res::kPromptRange, std::to_string(kMinBufferMB)).c_str(),
-                         std::to_string(kMaxBufferMB));
+            : FormatText(res::kPromptRange, {std::to_string(kMinBufferMB), std::to_string(kMaxBufferMB)});
         ShowMessageBox(this, prompt);
         BufferEdit()->setFocus(Qt::OtherFocusReason);
         BufferEdit()->selectAll();
