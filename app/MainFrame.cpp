@@ -206,10 +206,8 @@ void CMainFrame::SetActiveView(QWidget* view)
         m_activeView = m_info;
 }
 
-void CMainFrame::SwitchPane(bool next)
+void CMainFrame::SwitchPane()
 {
-    // With two panes, the next and the previous are the same one.
-    (void)next;
     QWidget* target = m_activeView == m_grid ? static_cast<QWidget*>(m_info) : static_cast<QWidget*>(m_grid);
     if (!target)
         return;
@@ -225,7 +223,8 @@ bool CMainFrame::OnCommand(unsigned id)
         return true;
     case cmd::NextPane:
     case cmd::PrevPane:
-        SwitchPane(id == cmd::NextPane);
+        // With two panes, the next and the previous are the same one.
+        SwitchPane();
         return true;
     default:
         return false;

@@ -83,7 +83,7 @@ private:
     void CreateClient();
     void RestoreWindowState();
     void ApplyBrowseHeight();
-    void SwitchPane(bool next);
+    void SwitchPane();
     bool AcceptsDrop(const QMimeData* mime) const;
 
     CQuarnDoc* m_doc;

@@ -42,6 +42,25 @@ void DecodeAndThumbnail(benchmark::State& state, const std::string& path)
 void BM_Decode16bit640x480(benchmark::State& s) { DecodeAndThumbnail(s, WriteOnce("640x480x16.tim", Direct640x480)); }
 void BM_Decode8bit256x256(benchmark::State& s) { DecodeAndThumbnail(s, WriteOnce("256x256x8.tim", Paletted256x256)); }
 
+// What the scan now does for an image that lies in its chunk: the thumbnail
+// straight from the pixels.
+void BM_Thumbnail16bit640x480(benchmark::State& state)
+{
+    const auto& tim = Direct640x480();
+    CTimLayout layout;
+    if (ParseTimLayout(tim.data(), tim.size(), layout) != TimLayoutResult::image) {
+        state.SkipWithError("not an image");
+        return;
+    }
+    CTimImage image;
+    for (auto _ : state) {
+        image.MakeThumbnailFrom(tim.data(), layout, 64, 64);
+        benchmark::DoNotOptimize(image.m_pBitmap.get());
+        image.Clear();
+    }
+}
+
+BENCHMARK(BM_Thumbnail16bit640x480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode16bit640x480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode8bit256x256)->Unit(benchmark::kMicrosecond);
 

@@ -228,16 +228,18 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     m_progress.position.store(offset, std::memory_order_relaxed);
                     if (TestTimHeader(chunk.data + j) == 0)
                         return true;
-                    if (m_abort.IsSet()) {
-                        aborted = true;
-                        return false;
-                    }
                     // Tested in memory while the whole candidate lies in the
                     // chunk; only one that runs on past it is read from the file.
                     CTimLayout layout;
                     const TimLayoutResult shape = ParseTimLayout(chunk.data + j, chunk.size - j, layout);
                     if (shape == TimLayoutResult::notImage)
                         return true;
+                    // A refusal in memory costs nanoseconds; the stop is looked
+                    // at before anything that costs more.
+                    if (m_abort.IsSet()) {
+                        aborted = true;
+                        return false;
+                    }
                     if (shape == TimLayoutResult::image) {
                         if (dump) {
                             CMemoryInput input(chunk.data + j, layout.size);

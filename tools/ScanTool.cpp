@@ -23,6 +23,7 @@
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
+#include "reader/ByteSource.h"
 #include "reader/DiscTree.h"
 #include "reader/FileList.h"
 #include "reader/ScanEngine.h"
@@ -40,6 +41,8 @@ constexpr const char* kUsage =
     "  --skip-mov            leave out .mov files when reading a folder\n"
     "  --buffer-mb N         read buffer in MiB, 1 to 5 (default 1)\n"
     "  --pic-size 0|1|2      thumbnails of 64, 80 or 96 pixels (default 0)\n"
+    "  --sectors auto|off    read raw CD images through their data sectors (auto,\n"
+    "                        the default) or as plain bytes (off)\n"
     "  --json                JSON Lines on standard output\n"
     "  --extract DIR         write every image found into DIR\n"
     "    --format tim|bmp|png  (default tim)\n"
@@ -64,6 +67,7 @@ struct CToolOptions {
     std::optional<bool> discNames;
     int bufferMB = 1;
     int picSize = 0;
+    SectorMode sectors = SectorMode::automatic;
     std::optional<std::string> extractDir;
     std::optional<Format> format;
     std::optional<int> palette;  // from 1; 0 means all
@@ -150,6 +154,14 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
         } else if (arg == "--pic-size") {
             if (!ParseInt(value(), 0, 2, o.picSize))
                 throw CUsageError("--pic-size takes 0, 1 or 2");
+        } else if (arg == "--sectors") {
+            const std::string v = value();
+            if (v == "auto")
+                o.sectors = SectorMode::automatic;
+            else if (v == "off")
+                o.sectors = SectorMode::off;
+            else
+                throw CUsageError("--sectors takes auto or off");
         } else if (arg == "--extract") {
             o.extractDir = value();
             if (o.extractDir->empty())
@@ -230,22 +242,15 @@ bool Inside(const std::filesystem::path& folder, const std::string& path)
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
 }
 
 // Creates the folder and any missing parents.
 bool MakeFolders(const std::string& path)
 {
-    if (IsDirectory(path))
-        return true;
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (!IsDirectory(part) && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
     return IsDirectory(path);
 }
 
@@ -355,7 +360,8 @@ class CExtractor {
 public:
     CExtractor(const CToolOptions& options, COutput& output)
         : m_dir(*options.extractDir), m_format(options.format.value_or(Format::Tim)),
-          m_palette(options.palette.value_or(1)), m_transparent(options.transparent), m_output(output)
+          m_palette(options.palette.value_or(1)), m_transparent(options.transparent), m_sectors(options.sectors),
+          m_output(output)
     {
         if (!m_dir.empty() && m_dir.back() != '/')
             m_dir += '/';
@@ -368,14 +374,15 @@ public:
         if (m_sourcePath != result.m_strPath) {
             m_source.Close();
             m_sourcePath = result.m_strPath;
-            m_source.Open(m_sourcePath, CFile::Mode::Read);
+            // Read as the scan read it, through the sectors of a raw image.
+            m_source.Open(m_sourcePath, m_sectors);
         }
         CTimImage image;
         bool read = false;
         try {
             if (m_source.IsOpen()) {
-                m_source.Seek(static_cast<uint64_t>(record.m_nOffset));
-                read = image.ReadFrom(m_source);
+                CSourceInput input(m_source, static_cast<uint64_t>(record.m_nOffset));
+                read = image.ReadFrom(input);
             }
         } catch (const CFileException&) {
             read = false;
@@ -453,9 +460,10 @@ private:
     Format m_format;
     int m_palette;
     bool m_transparent;
+    SectorMode m_sectors;
     COutput& m_output;
     std::string m_sourcePath;
-    CFile m_source;
+    CByteSource m_source;
     size_t m_missingPalette = 0;
 };
 
@@ -571,6 +579,7 @@ public:
     }
     void PostProgress(int) override {}
     void ReadFailed(const CReadResult& result, int32_t cause) override { m_readErrors[&result] = cause; }
+    void FileOpened(const CReadResult& result, ByteLayout layout) override { m_layouts[&result] = layout; }
 
     // Before a file's scan: its disc tree, when it is a disc image.
     void BeginFile(const std::string& path) { m_disc.Open(path); }
@@ -589,10 +598,15 @@ public:
             m_output.Err(PrintableText(result.m_strPath) + ": " + GetReadErrorText(error));
         }
         if (m_options.json) {
+            // The layout the file was read with; null for one that did not open.
+            const auto layout = m_layouts.find(&result);
+            const char* layoutName = layout == m_layouts.end()                 ? "null"
+                                     : layout->second == ByteLayout::raw2352 ? "\"raw2352\""
+                                                                             : "\"plain\"";
             m_output.Out("{\"type\":\"file\",\"file\":" + JsonString(result.m_strPath) +
                          ",\"display_name\":" + JsonString(result.m_strDisplayName) +
                          ",\"error\":" + std::to_string(error) +
-                         ",\"images\":" + std::to_string(m_fileImages) + "}");
+                         ",\"images\":" + std::to_string(m_fileImages) + ",\"layout\":" + layoutName + "}");
         } else if (error == 0) {
             if (m_fileImages == 0)
                 m_output.Out(PrintableText(result.m_strPath) + "\n  no images");
@@ -611,6 +625,7 @@ private:
     CExtractor* m_extractor;
     CDiscColumn m_disc;
     std::map<const CReadResult*, int32_t> m_readErrors;
+    std::map<const CReadResult*, ByteLayout> m_layouts;
     bool m_failed = false;
     size_t m_fileImages = 0;
     std::atomic<size_t> m_images{0};
@@ -820,6 +835,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CReadProgress readProgress;
     CScanOptions scanOptions;
     scanOptions.readMB = options.bufferMB;
+    scanOptions.sectors = options.sectors;
     scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbSizeFor(options.picSize);
 
     // One file at a time, so that each file's line follows its images.

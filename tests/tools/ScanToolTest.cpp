@@ -19,6 +19,7 @@
 #include "platform/File.h"
 #include "res/Strings.h"
 #include "tools/ScanTool.h"
+#include "tests/common/RawDisc.h"
 #include "tests/common/PngRead.h"
 #include "tests/common/TimBuilder.h"
 
@@ -135,16 +136,48 @@ TEST_F(ScanToolFolder, JsonLinesForImagesThenTheirFile)
                             "\"clut_rows\":3,\"x\":0,\"y\":0,\"thumbnail\":[36,38,8,4]}");
     EXPECT_NE(lines[1].find("\"offset\":1500,\"number\":2,\"depth\":16,\"width\":3,\"height\":2"), std::string::npos);
     EXPECT_EQ(lines[2], "{\"type\":\"file\",\"file\":" + JsonString(first) +
-                            ",\"display_name\":\"GAME.DAT\",\"error\":0,\"images\":2}");
+                            ",\"display_name\":\"GAME.DAT\",\"error\":0,\"images\":2,\"layout\":\"plain\"}");
     EXPECT_NE(lines[3].find(JsonString(second)), std::string::npos);
     EXPECT_EQ(lines[6], "{\"type\":\"file\",\"file\":" + JsonString(missing) +
-                            ",\"display_name\":\"missing.bin\",\"error\":2,\"images\":0}");
+                            ",\"display_name\":\"missing.bin\",\"error\":2,\"images\":0,\"layout\":null}");
 
     // Without -r only the folder's own files, .str included when not skipped.
     const CRun flat = RunTool({dir.File("in")});
     EXPECT_EQ(flat.status, kScanToolOk);
     EXPECT_NE(flat.out.find("top.str"), std::string::npos);
     EXPECT_EQ(flat.out.find("GAME.DAT"), std::string::npos);
+}
+
+// A raw CD image: file offsets in the listing, the layout on the file line,
+// the true image extracted; --sectors off reads the bytes as they lie.
+TEST(ScanTool, RawImagesThroughSectorsUnlessTurnedOff)
+{
+    std::vector<uint8_t> stream(4 * 2048, 0);
+    const auto tim = BuildTim({.depth = 16, .w = 20, .h = 30, .fill = 7});  // 1220 bytes across a sector end
+    std::copy(tim.begin(), tim.end(), stream.begin() + 1500);
+    const auto raw = test::BuildRaw(stream, [](size_t) { return test::RawSector::mode1; });
+    TempDir dir;
+    const std::string disc = dir.Write("disc.bin", raw.file);
+    const std::string out = dir.File("out");
+
+    const CRun r = RunTool({"--json", "--extract", out, disc});
+    EXPECT_EQ(r.status, kScanToolOk) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_NE(lines[0].find(",\"offset\":" + std::to_string(raw.FileOffsetOf(1500)) + ",\"number\":1,"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find(",\"layout\":\"raw2352\"}"), std::string::npos) << lines[1];
+    EXPECT_EQ(ReadAll(out + "/disc_1.tim"), tim);
+
+    // Read byte for byte, the header is found at the same place, but the
+    // pixels run through the next sector's header and error codes.
+    const CRun off = RunTool({"--json", "--sectors", "off", "--extract", dir.File("plain"), disc});
+    EXPECT_NE(off.out.find(",\"layout\":\"plain\"}"), std::string::npos) << off.out;
+    const auto striped = ReadAll(dir.File("plain/disc_1.tim"));
+    EXPECT_EQ(striped.size(), tim.size());
+    EXPECT_NE(striped, tim);
+    EXPECT_EQ(RunTool({"--sectors", "on", disc}).status, kScanToolUsage);
 }
 
 TEST_F(ScanToolFolder, ExtractTimNamesAsSaveWouldAndNeverOverwrites)
