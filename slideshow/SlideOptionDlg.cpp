@@ -197,7 +197,7 @@ void CSlideOptionDlg::OnColorButton()
 void CSlideOptionDlg::accept()
 {
     if (!UpdateData()) {
-        ShowMessageBox(this, FormatArgs(res::kPromptRange, {std::to_string(kMinSlideSeconds),
+        ShowMessageBox(this, FormatText(res::kPromptRange, {std::to_string(kMinSlideSeconds),
                                                              std::to_string(kMaxSlideSeconds)}));
         m_pSeconds->setFocus();
         m_pSeconds->selectAll();
