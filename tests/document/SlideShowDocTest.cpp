@@ -192,6 +192,7 @@ TEST_F(SlideDocTest, SettingsReachTheDocumentOnlyOnOkAndTheStoreOnlyAtTheEnd)
     EXPECT_FALSE(std::filesystem::exists(StoreFile())) << "written only when the document goes";
     EXPECT_EQ(log->hints, std::vector<int>({HINT_LAYOUT, HINT_START_READING})) << "no view redrawn for the settings";
 
+    log.reset();  // it unregisters from the document, so it goes first
     doc.reset();
     CQuarnDoc reloaded;
     EXPECT_EQ(reloaded.m_set.color, 0x000080FFu);
