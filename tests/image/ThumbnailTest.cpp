@@ -164,16 +164,16 @@ TEST(MakeThumbnail, FromPixelsGivesTheBytesOfTheFullDecode)
     };
     std::mt19937 rng(5);
     for (const Shape& sh : shapes) {
-        test::TimSpec spec;
-        spec.depth = sh.depth;
-        spec.clutColors = sh.clutColors;
-        spec.clutRows = 2;
-        spec.x = 17;
-        spec.y = 3;
-        spec.w = static_cast<uint16_t>(sh.depth == 4 ? sh.width / 4 : sh.depth == 8 ? sh.width / 2
+        test::TimSpec shape;
+        shape.depth = sh.depth;
+        shape.clutColors = sh.clutColors;
+        shape.clutRows = 2;
+        shape.x = 17;
+        shape.y = 3;
+        shape.w = static_cast<uint16_t>(sh.depth == 4 ? sh.width / 4 : sh.depth == 8 ? sh.width / 2
                                        : sh.depth == 16 ? sh.width : (3 * sh.width + 1) / 2);
-        spec.h = static_cast<uint16_t>(sh.height);
-        std::vector<uint8_t> tim = test::BuildTim(spec);
+        shape.h = static_cast<uint16_t>(sh.height);
+        std::vector<uint8_t> tim = test::BuildTim(shape);
         for (size_t i = 8; i < tim.size(); ++i)
             if (sh.depth > 8 ? i >= 20 : i >= 20 + 2u * sh.clutColors * 2 + 12)
                 tim[i] = static_cast<uint8_t>(rng());

@@ -280,20 +280,24 @@ TEST(XdgDirs, RelativeOrMissingFoldersFallBackToTheHome)
         }
         ~Env() { had ? setenv(name.c_str(), old.c_str(), 1) : unsetenv(name.c_str()); }
     };
-    Env home("HOME", "/home/someone");
+    TempDir tmp;
+    const std::string someone = tmp.File("someone");
+    const std::string data = tmp.File("data");
+    Env home("HOME", someone.c_str());
     Env desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     {
-        Env data("XDG_DATA_HOME", "relative/share");
+        Env relativeData("XDG_DATA_HOME", "relative/share");
         Env config("XDG_CONFIG_HOME", "");
         const CXdgDirs dirs = CXdgDirs::FromEnvironment();
-        EXPECT_EQ(dirs.dataHome, "/home/someone/.local/share");
-        EXPECT_EQ(dirs.configHome, "/home/someone/.config");
+        EXPECT_EQ(dirs.dataHome, someone + "/.local/share");
+        EXPECT_EQ(dirs.configHome, someone + "/.config");
         EXPECT_EQ(dirs.desktops, (std::vector<std::string>{"ubuntu", "gnome"}));
     }
-    Env data("XDG_DATA_HOME", "/srv/data/");
+    const std::string withSlash = data + "/";
+    Env dataHome("XDG_DATA_HOME", withSlash.c_str());
     Env config("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ(CXdgDirs::FromEnvironment().dataHome, "/srv/data");
-    EXPECT_EQ(CXdgDirs::FromEnvironment().configHome, "/home/someone/.config");
+    EXPECT_EQ(CXdgDirs::FromEnvironment().dataHome, data);
+    EXPECT_EQ(CXdgDirs::FromEnvironment().configHome, someone + "/.config");
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ namespace quarn::test {
 // whose pixels all repeat the byte `pixels` (two pixels a byte, low nibble first).
 inline std::vector<uint8_t> FourBitTim(uint16_t w, uint16_t h, const std::vector<uint16_t>& clut, uint8_t pixels)
 {
-    TimSpec spec;
-    spec.depth = 4;
-    spec.w = static_cast<uint16_t>(w / 4);
-    spec.h = h;
-    std::vector<uint8_t> v = BuildTim(spec);
+    TimSpec layout;
+    layout.depth = 4;
+    layout.w = static_cast<uint16_t>(w / 4);
+    layout.h = h;
+    std::vector<uint8_t> v = BuildTim(layout);
     for (size_t i = 0; i < 16; ++i) {
         const uint16_t c = i < clut.size() ? clut[i] : 0x7FFF;
         v[20 + 2 * i] = static_cast<uint8_t>(c);
@@ -37,11 +37,11 @@ inline std::vector<uint8_t> FourBitTim(uint16_t w, uint16_t h, const std::vector
 // A 24-bit image w × h (w even) of one colour.
 inline std::vector<uint8_t> TrueColourTim(uint16_t w, uint16_t h, uint8_t r, uint8_t g, uint8_t b)
 {
-    TimSpec spec;
-    spec.depth = 24;
-    spec.w = static_cast<uint16_t>(w * 3 / 2);
-    spec.h = h;
-    std::vector<uint8_t> v = BuildTim(spec);
+    TimSpec layout;
+    layout.depth = 24;
+    layout.w = static_cast<uint16_t>(w * 3 / 2);
+    layout.h = h;
+    std::vector<uint8_t> v = BuildTim(layout);
     const uint8_t rgb[3] = {r, g, b};
     for (size_t i = 20; i < v.size(); ++i)
         v[i] = rgb[(i - 20) % 3];

@@ -94,11 +94,11 @@ TEST(Thumbnailer, NothingIsWrittenForFilesWithoutAnImage)
 TEST(Thumbnailer, TheFirstImageIsFoundPastOtherDataAndAcrossChunks)
 {
     TempDir dir;
-    TimSpec spec;
-    spec.depth = 16;
-    spec.w = 10;
-    spec.h = 6;
-    const std::vector<uint8_t> tim = BuildTim(spec);
+    TimSpec layout;
+    layout.depth = 16;
+    layout.w = 10;
+    layout.h = 6;
+    const std::vector<uint8_t> tim = BuildTim(layout);
     for (size_t offset : {size_t(0), size_t(3), (size_t(1) << 20) - 5, (size_t(1) << 20) * 2 + 1}) {
         SCOPED_TRACE(offset);
         std::vector<uint8_t> bytes(offset, 0xEE);
