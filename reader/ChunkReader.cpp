@@ -20,16 +20,6 @@ constexpr auto kAbortPoll = std::chrono::milliseconds(5);
 
 }  // namespace
 
-uint64_t CChunkReader::Chunk::FileOffsetOf(size_t index) const
-{
-    const Segment* end = segments + segmentCount;
-    const Segment* s = std::upper_bound(segments, end, index, [](size_t i, const Segment& seg) { return i < seg.at; });
-    if (s == segments)
-        return 0;
-    --s;
-    return s->fileOffset + (index - s->at);
-}
-
 CChunkReader::CChunkReader(const CByteSource& source, size_t chunkSize, size_t overlap, uint8_t* first,
                            uint8_t* second, const CManualResetEvent* abort)
     : m_source(source), m_chunkSize(chunkSize), m_overlap(overlap), m_abort(abort), m_ahead(second != nullptr)

@@ -34,8 +34,6 @@ public:
         size_t segmentCount = 0;
         bool last = false;    // no data follows this chunk's end
         bool aborted = false; // the stop came first: nothing to search
-
-        uint64_t FileOffsetOf(size_t index) const;
     };
 
     // source: open, read by this object from its own thread as well (through
