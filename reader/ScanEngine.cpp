@@ -226,10 +226,9 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                 auto onCandidate = [&](size_t j) {
                     const uint64_t offset = fileOffsetOf(j);
                     m_progress.position.store(offset, std::memory_order_relaxed);
-                    if (TestTimHeader(chunk.data + j) == 0)
-                        return true;
-                    // Tested in memory while the whole candidate lies in the
-                    // chunk; only one that runs on past it is read from the file.
+                    // Tested in memory, header first, while the whole candidate
+                    // lies in the chunk; only one that runs on past it is read
+                    // from the file.
                     CTimLayout layout;
                     const TimLayoutResult shape = ParseTimLayout(chunk.data + j, chunk.size - j, layout);
                     if (shape == TimLayoutResult::notImage)
