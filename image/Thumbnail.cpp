@@ -168,41 +168,26 @@ void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, 
     }
     const int tw = fit.width;
     const int th = fit.height;
-    const int bits = TimBitmapBits(layout.depth);
-    const uint32_t n = TimColourCount(layout.depth);
-    const uint32_t headerBytes = kDibHeaderSize + 4 * n;
-    const uint32_t dstRowBytes = DibRowBytes(bits, static_cast<uint32_t>(tw));
-    m_nBitmapSize = headerBytes + dstRowBytes * static_cast<uint32_t>(th);
-    m_pBitmap.reset(new uint8_t[m_nBitmapSize]());
-    uint8_t* dib = m_pBitmap.get();
-    WriteDibHeader(dib, static_cast<uint32_t>(tw), static_cast<uint32_t>(th), bits);
-    if (n > 0)
-        FillColourTable(dib + kDibHeaderSize, layout.depth, clut, layout.clutSize, layout.clutColors, 0);
+    const uint32_t headerBytes = kDibHeaderSize + 4 * TimColourCount(layout.depth);
+    const uint32_t dstRowBytes = DibRowBytes(TimBitmapBits(layout.depth), static_cast<uint32_t>(tw));
+    m_nBitmapSize = NewTimBitmap(layout, clut, static_cast<uint32_t>(tw), static_cast<uint32_t>(th), m_pBitmap);
 
     // Stored row j of the bitmap is TIM row H - 1 - j; only the kept rows and
     // columns are converted.
     const uint32_t srcRow = TimRowBytes(layout.depth, layout.width);
-    uint8_t* dstRows = dib + headerBytes;
+    uint8_t* dstRows = m_pBitmap.get() + headerBytes;
     const std::vector<int> keep = KeptColumns(W, tw);
     ForEachKeptRow(H, th, [&](int i, int j) {
         const uint8_t* s8 = pixels + static_cast<size_t>(H - 1 - j) * srcRow;
         uint8_t* d8 = dstRows + static_cast<size_t>(i) * dstRowBytes;
         switch (layout.depth) {
         case 16:
-            for (int k = 0; k < tw; ++k) {
-                const CRgb c = PsColour(Get16(s8 + 2 * keep[static_cast<size_t>(k)]));
-                d8[3 * k] = c.b;
-                d8[3 * k + 1] = c.g;
-                d8[3 * k + 2] = c.r;
-            }
+            for (int k = 0; k < tw; ++k)
+                Put16Pixel(s8 + 2 * keep[static_cast<size_t>(k)], d8 + 3 * k);
             break;
         case 24:
-            for (int k = 0; k < tw; ++k) {
-                const uint8_t* p = s8 + 3 * keep[static_cast<size_t>(k)];
-                d8[3 * k] = p[2];
-                d8[3 * k + 1] = p[1];
-                d8[3 * k + 2] = p[0];
-            }
+            for (int k = 0; k < tw; ++k)
+                Put24Pixel(s8 + 3 * keep[static_cast<size_t>(k)], d8 + 3 * k);
             break;
         case 8:
             for (int k = 0; k < tw; ++k)

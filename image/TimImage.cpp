@@ -319,12 +319,8 @@ void FillColourTable(uint8_t* table, int depth, const uint8_t* clut, uint32_t cl
 {
     const uint32_t n = TimColourCount(depth);
     std::memset(table, 0, 4 * n);
-    ForEachClutColour(clut, clutSize, clutColors, row, n, [&](uint32_t i, uint16_t v) {
-        const CRgb c = PsColour(v);
-        table[4 * i] = c.b;
-        table[4 * i + 1] = c.g;
-        table[4 * i + 2] = c.r;
-    });
+    ForEachClutColour(clut, clutSize, clutColors, row, n,
+                      [&](uint32_t i, uint16_t v) { PutBgr(table + 4 * i, PsColour(v)); });
 }
 
 void ConvertTimRow(int depth, const uint8_t* src, uint32_t width, uint8_t* dst)
@@ -338,42 +334,41 @@ void ConvertTimRow(int depth, const uint8_t* src, uint32_t width, uint8_t* dst)
         std::memcpy(dst, src, width);
         break;
     case 16:
-        for (uint32_t i = 0; i < width; ++i) {
-            const CRgb c = PsColour(Get16(src + 2 * i));
-            dst[3 * i] = c.b;
-            dst[3 * i + 1] = c.g;
-            dst[3 * i + 2] = c.r;
-        }
+        for (uint32_t i = 0; i < width; ++i)
+            Put16Pixel(src + 2 * i, dst + 3 * i);
         break;
     default:
-        for (uint32_t i = 0; i < width; ++i) {
-            dst[3 * i] = src[3 * i + 2];
-            dst[3 * i + 1] = src[3 * i + 1];
-            dst[3 * i + 2] = src[3 * i];
-        }
+        for (uint32_t i = 0; i < width; ++i)
+            Put24Pixel(src + 3 * i, dst + 3 * i);
         break;
     }
+}
+
+uint32_t NewTimBitmap(const CTimLayout& l, const uint8_t* clut, uint32_t width, uint32_t height,
+                      std::unique_ptr<uint8_t[]>& out)
+{
+    const int bits = TimBitmapBits(l.depth);
+    const uint32_t n = TimColourCount(l.depth);
+    const uint32_t size = kDibHeaderSize + 4 * n + DibRowBytes(bits, width) * height;
+    out.reset(new uint8_t[size]());
+    WriteDibHeader(out.get(), width, height, bits);
+    if (n > 0)
+        FillColourTable(out.get() + kDibHeaderSize, l.depth, clut, l.clutSize, l.clutColors, 0);
+    return size;
 }
 
 uint32_t BuildTimBitmap(const CTimLayout& l, const uint8_t* pixels, const uint8_t* clut,
                         std::unique_ptr<uint8_t[]>& out)
 {
-    const int bits = TimBitmapBits(l.depth);
-    const uint32_t n = TimColourCount(l.depth);
     const uint32_t width = l.width;
     const uint32_t height = l.height;
-    const uint32_t rowBytes = DibRowBytes(bits, width);
+    const uint32_t rowBytes = DibRowBytes(TimBitmapBits(l.depth), width);
     const uint32_t srcRow = TimRowBytes(l.depth, width);
     if (!pixels || static_cast<uint64_t>(srcRow) * height > l.pixelSize)
         return 0;
 
-    const uint32_t size = kDibHeaderSize + 4 * n + rowBytes * height;
-    out.reset(new uint8_t[size]());
-    uint8_t* dib = out.get();
-    WriteDibHeader(dib, width, height, bits);
-    if (n > 0)
-        FillColourTable(dib + kDibHeaderSize, l.depth, clut, l.clutSize, l.clutColors, 0);
-    uint8_t* rows = dib + kDibHeaderSize + 4 * n;
+    const uint32_t size = NewTimBitmap(l, clut, width, height, out);
+    uint8_t* rows = out.get() + kDibHeaderSize + 4 * TimColourCount(l.depth);
     for (uint32_t k = 0; k < height; ++k)
         ConvertTimRow(l.depth, pixels + static_cast<size_t>(height - 1 - k) * srcRow, width,
                       rows + static_cast<size_t>(k) * rowBytes);
