@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 
+#include "image/ByteOrder.h"
+
 namespace quarn {
 namespace {
 
@@ -21,14 +23,15 @@ constexpr size_t kRecordMin = 33;
 constexpr uint8_t kFlagDirectory = 0x02;
 constexpr uint8_t kFlagMultiExtent = 0x80;
 
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 uint64_t SectorsFor(uint64_t length)
 {
     return (length + kSector - 1) / kSector;
+}
+
+// Sector 16 of a disc opens the primary volume descriptor.
+bool IsPrimaryVolume(const uint8_t* sector)
+{
+    return sector[0] == 1 && std::memcmp(sector + 1, "CD001", 5) == 0;
 }
 
 // The name as recorded, without its ";version" and a trailing dot.
@@ -65,10 +68,10 @@ bool CDiscTree::Read(IDiscSectors& disc)
     if (sectors <= kPrimarySector)
         return false;
     uint8_t pvd[kSector];
-    if (!disc.ReadUserSector(kPrimarySector, pvd) || pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0)
+    if (!disc.ReadUserSector(kPrimarySector, pvd) || !IsPrimaryVolume(pvd))
         return false;
     // Extents count in logical blocks; only the block size of every CD is read.
-    if ((pvd[128] | pvd[129] << 8) != kSector)
+    if (Get16(pvd + 128) != kSector)
         return false;
     const uint8_t* root = pvd + 156;
     if (root[0] < kRecordMin + 1 || !(root[25] & kFlagDirectory))
@@ -76,8 +79,8 @@ bool CDiscTree::Read(IDiscSectors& disc)
     m_dirs.push_back(Dir{0, std::string()});
     uint64_t budget = kMaxDirectoryBytes;
     std::set<uint32_t> seen;
-    const uint64_t first = uint64_t(Le32(root + 2)) + root[1];
-    if (first > UINT32_MAX || !ReadDirectory(disc, 0, static_cast<uint32_t>(first), Le32(root + 10), 0, budget, seen)) {
+    const uint64_t first = uint64_t(Get32(root + 2)) + root[1];
+    if (first > UINT32_MAX || !ReadDirectory(disc, 0, static_cast<uint32_t>(first), Get32(root + 10), 0, budget, seen)) {
         Clear();
         return false;
     }
@@ -123,8 +126,8 @@ bool CDiscTree::ReadDirectory(IDiscSectors& disc, uint32_t dirIndex, uint32_t se
                 return false;
             if (nameLen == 1 && (r[33] == 0 || r[33] == 1))
                 continue;  // the directory itself and its parent
-            const uint64_t first = uint64_t(Le32(r + 2)) + r[1];
-            const uint32_t dataLength = Le32(r + 10);
+            const uint64_t first = uint64_t(Get32(r + 2)) + r[1];
+            const uint32_t dataLength = Get32(r + 10);
             std::string name = CleanName(r + 33, nameLen);
             if (r[25] & kFlagDirectory) {
                 continues = false;
@@ -217,7 +220,7 @@ bool CDiscImage::Open(const std::string& path)
         } else {
             // A plain file is an ISO image when sector 16 opens a volume descriptor.
             uint8_t id[kSector];
-            if (m_source.ReadUserSector(kPrimarySector, id) && id[0] == 1 && std::memcmp(id + 1, "CD001", 5) == 0)
+            if (m_source.ReadUserSector(kPrimarySector, id) && IsPrimaryVolume(id))
                 m_layout = Layout::Plain;
         }
         if (m_layout != Layout::None)

@@ -16,7 +16,7 @@ namespace quarn {
 // A disc as the drive reads it: numbered sectors of 2048 user bytes.
 class IDiscSectors {
 public:
-    static constexpr uint32_t kUserBytes = 2048;
+    static constexpr uint32_t kUserBytes = kUserSectorSize;
     virtual ~IDiscSectors() = default;
     virtual uint64_t SectorCount() const = 0;
     // The user bytes of sector n into out (kUserBytes long); false when the
