@@ -146,6 +146,18 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
     WriteTimFile(path, image, WriteMode::Replace);
 }
 
+// Reads one candidate into the empty work record and reduces its bitmap to
+// the thumbnail; false, with the record empty again, when it is refused.
+bool ReadWithThumbnail(CTimImage& work, IByteInput& input, const CScanOptions& options)
+{
+    if (!work.ReadFrom(input)) {
+        work.Clear();
+        return false;
+    }
+    work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
+    return true;
+}
+
 }  // namespace
 
 int ClampReadMB(int readMB)
@@ -239,28 +251,21 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                         aborted = true;
                         return false;
                     }
-                    if (shape == TimLayoutResult::image) {
-                        if (dump) {
-                            CMemoryInput input(chunk.data + j, layout.size);
-                            if (!work.ReadFrom(input)) {
-                                work.Clear();
-                                return true;
-                            }
-                            work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
-                        } else {
-                            work.MakeThumbnailFrom(chunk.data + j, layout, options.thumbWidth, options.thumbHeight);
-                        }
+                    if (shape == TimLayoutResult::image && !dump) {
+                        work.MakeThumbnailFrom(chunk.data + j, layout, options.thumbWidth, options.thumbHeight);
+                    } else if (shape == TimLayoutResult::image) {
+                        // A dump file needs the pixel and CLUT data.
+                        CMemoryInput input(chunk.data + j, layout.size);
+                        if (!ReadWithThumbnail(work, input, options))
+                            return true;
                     } else {
                         // A file holds at least as many bytes as its data from
                         // here: an image longer than the rest cannot be whole.
                         if (chunk.last || (layout.size > 0 && layout.size > length - std::min(offset, length)))
                             return true;
                         CSourceInput input(source, offset);
-                        if (!work.ReadFrom(input)) {
-                            work.Clear();
+                        if (!ReadWithThumbnail(work, input, options))
                             return true;
-                        }
-                        work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
                     }
                     work.m_pResult = result;
                     work.m_nOffset = static_cast<int64_t>(offset);
