@@ -89,6 +89,23 @@ inline void PutHalf(uint8_t* row, int k, uint8_t v)
     t = (k & 1) ? static_cast<uint8_t>((t & 0xF0) | v) : static_cast<uint8_t>((t & 0x0F) | (v << 4));
 }
 
+// Pixel keep[k] of a 4- or 8-bit row into pixel k of a bitmap row. A bitmap
+// byte holds its left pixel in the high half, a TIM byte in the low half.
+void PickIndexed(int bits, bool leftLow, const uint8_t* src, const std::vector<int>& keep, uint8_t* dst)
+{
+    const int tw = static_cast<int>(keep.size());
+    if (bits == 8) {
+        for (int k = 0; k < tw; ++k)
+            dst[k] = src[keep[static_cast<size_t>(k)]];
+        return;
+    }
+    for (int k = 0; k < tw; ++k) {
+        const int m = keep[static_cast<size_t>(k)];
+        const bool high = (m & 1) == leftLow;
+        PutHalf(dst, k, high ? (src[m / 2] >> 4) : (src[m / 2] & 0x0F));
+    }
+}
+
 }  // namespace
 
 void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
@@ -120,22 +137,12 @@ void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
     ForEachKeptRow(src.height, th, [&](int i, int j) {
         const uint8_t* s8 = srcRows + static_cast<size_t>(j) * src.rowBytes;
         uint8_t* d8 = dstRows + static_cast<size_t>(i) * dstRowBytes;
-        switch (src.bits) {
-        case 24:
-            for (int k = 0; k < tw; ++k)
-                std::memcpy(d8 + 3 * k, s8 + 3 * keep[static_cast<size_t>(k)], 3);
-            break;
-        case 8:
-            for (int k = 0; k < tw; ++k)
-                d8[k] = s8[keep[static_cast<size_t>(k)]];
-            break;
-        default:
-            for (int k = 0; k < tw; ++k) {
-                const int m = keep[static_cast<size_t>(k)];
-                PutHalf(d8, k, (m & 1) ? (s8[m / 2] & 0x0F) : (s8[m / 2] >> 4));
-            }
-            break;
+        if (src.bits != 24) {
+            PickIndexed(src.bits, false, s8, keep, d8);
+            return;
         }
+        for (int k = 0; k < tw; ++k)
+            std::memcpy(d8 + 3 * k, s8 + 3 * keep[static_cast<size_t>(k)], 3);
     });
 
     m_pBitmap = std::move(out);
@@ -189,16 +196,8 @@ void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, 
             for (int k = 0; k < tw; ++k)
                 Put24Pixel(s8 + 3 * keep[static_cast<size_t>(k)], d8 + 3 * k);
             break;
-        case 8:
-            for (int k = 0; k < tw; ++k)
-                d8[k] = s8[keep[static_cast<size_t>(k)]];
-            break;
         default:
-            // A TIM byte holds its left pixel in the low half.
-            for (int k = 0; k < tw; ++k) {
-                const int m = keep[static_cast<size_t>(k)];
-                PutHalf(d8, k, (m & 1) ? (s8[m / 2] >> 4) : (s8[m / 2] & 0x0F));
-            }
+            PickIndexed(layout.depth, true, s8, keep, d8);
             break;
         }
     });
