@@ -150,7 +150,7 @@ bool CTimImage::LoadEntry(CFile& file)
     CDibInfo info;
     if (!ParseDib(bitmap.get(), size, info) || info.bits != bits)
         return false;
-    if (thumbWidth < 0 || thumbHeight < 0 || thumbWidth > info.width || thumbHeight > info.height)
+    if (thumbWidth > info.width || thumbHeight > info.height)
         return false;
 
     Clear();
