@@ -121,13 +121,11 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
     EnableSeconds();
     m_pRatioText->setText(ZoomStepLabel(m_pSlider->value()));
 
-    const QLabel* const icons[] = {qobject_cast<QLabel*>(Item(res::IDC_SS_COLOR_ICON)),
-                                   qobject_cast<QLabel*>(Item(res::IDC_SS_SWITCH_ICON)),
-                                   qobject_cast<QLabel*>(Item(res::IDC_SS_MASK_ICON)),
-                                   qobject_cast<QLabel*>(Item(res::IDC_SS_RATIO_ICON))};
+    const int icons[] = {res::IDC_SS_COLOR_ICON, res::IDC_SS_SWITCH_ICON, res::IDC_SS_MASK_ICON,
+                         res::IDC_SS_RATIO_ICON};
     for (int i = 0; i < 4; ++i)
-        if (icons[i])
-            const_cast<QLabel*>(icons[i])->setPixmap(QPixmap::fromImage(SlideGroupIcon(i)));
+        if (auto* label = qobject_cast<QLabel*>(Item(icons[i])))
+            label->setPixmap(QPixmap::fromImage(SlideGroupIcon(i)));
 
     connect(qobject_cast<QAbstractButton*>(Item(res::IDC_SS_USE_TIME)), &QAbstractButton::clicked, this,
             &CSlideOptionDlg::EnableSeconds);
