@@ -21,6 +21,17 @@ std::string ColorText(uint32_t value)
 
 CColorButton::CColorButton(QWidget* parent) : QPushButton(parent) {}
 
+CColorButton* ReplaceWithColorButton(QWidget* placeholder)
+{
+    auto* button = new CColorButton(placeholder->parentWidget());
+    button->setGeometry(placeholder->geometry());
+    button->setObjectName(placeholder->objectName());
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAutoDefault(false);
+    delete placeholder;
+    return button;
+}
+
 void CColorButton::SetColor(uint32_t value)
 {
     m_crColor = value;

@@ -40,4 +40,9 @@ private:
     uint32_t m_crColor = kSystemWindowColour;
 };
 
+// A swatch button in the place, under the name and with the parent of the
+// plain button the dialog builder kept for it, which goes. It takes the focus
+// by tab and click and is never the default button.
+CColorButton* ReplaceWithColorButton(QWidget* placeholder);
+
 }  // namespace quarn

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "dialogs/CloseOnlyDialog.h"
 #include "document/QuarnDoc.h"
 #include "res/DialogArt.h"
 #include "res/Dialogs.h"
@@ -16,14 +17,6 @@
 namespace quarn {
 namespace {
 
-void SetUpFrame(QDialog* dlg, unsigned templateId)
-{
-    BuildModalDialog(*res::FindDialogTemplate(templateId), dlg);
-    // Close is the only button; it ends the dialog as Esc and the close box do.
-    if (auto* close = qobject_cast<QPushButton*>(DialogItem(dlg, 2)))
-        QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::reject);
-}
-
 QRect ItemRect(QWidget* host, int id)
 {
     QWidget* w = DialogItem(host, id);
@@ -34,7 +27,7 @@ QRect ItemRect(QWidget* host, int id)
 
 CImageCountDlg::CImageCountDlg(QWidget* parent) : QDialog(parent)
 {
-    SetUpFrame(this, res::IDD_IMAGE_COUNT);
+    BuildCloseOnlyDialog(this, res::IDD_IMAGE_COUNT);
     SetDialogIcon(this, IDC_ICON, PixelArtImage(res::ImageCountArt(), 2));
     const size_t none[4] = {0, 0, 0, 0};
     SetCounts(none);

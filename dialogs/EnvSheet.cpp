@@ -28,14 +28,7 @@ CPpOption1::CPpOption1(QWidget* parent) : QWidget(parent)
 {
     BuildDialog(*res::FindDialogTemplate(res::IDD_SHEET_SCREEN), this);
     // The swatch takes the place the builder kept for it, and its place in the tab order.
-    QWidget* placeholder = DialogItem(this, IDC_COLOUR);
-    auto* swatch = new CColorButton(this);
-    swatch->setGeometry(placeholder->geometry());
-    swatch->setObjectName(placeholder->objectName());
-    swatch->setFocusPolicy(Qt::StrongFocus);
-    swatch->setAutoDefault(false);
-    delete placeholder;
-    setTabOrder(WindowSaveBox(), swatch);
+    setTabOrder(WindowSaveBox(), ReplaceWithColorButton(DialogItem(this, IDC_COLOUR)));
     SetDialogIcon(this, IDC_ICON_WINDOW, PixelArtImage(res::ScreenGroupArt(0), 2));
     SetDialogIcon(this, IDC_ICON_COLOUR, PixelArtImage(res::ScreenGroupArt(1), 2));
     connect(WindowSaveBox(), &QCheckBox::clicked, this, [this](bool on) {

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QTreeView>
 
+#include "dialogs/CloseOnlyDialog.h"
 #include "document/QuarnDoc.h"
 #include "image/ReadResult.h"
 #include "res/DialogArt.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr unsigned kStrUndefinedError = 61206;
 constexpr int kLastCauseWithText = 14;
-
-void SetUpFrame(QDialog* dlg, unsigned templateId)
-{
-    BuildModalDialog(*res::FindDialogTemplate(templateId), dlg);
-    // Close is the only button; it ends the dialog as Esc and the close box do.
-    if (auto* close = qobject_cast<QPushButton*>(DialogItem(dlg, 2)))
-        QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::reject);
-}
 
 }  // namespace
 
@@ -96,7 +89,7 @@ QVariant CReadResultModel::headerData(int section, Qt::Orientation orientation, 
 
 CReadResultDlg::CReadResultDlg(const CReadResultList& list, QWidget* parent) : QDialog(parent)
 {
-    SetUpFrame(this, res::IDD_READ_RESULT);
+    BuildCloseOnlyDialog(this, res::IDD_READ_RESULT);
     m_list = qobject_cast<QTreeView*>(DialogItem(this, IDC_LIST));
     m_model = new CReadResultModel(list, this);
     m_list->setModel(m_model);

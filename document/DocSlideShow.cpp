@@ -6,33 +6,18 @@
 
 namespace quarn {
 
+CSlideValues::CSlideValues() : CSlideValues(CSettings()) {}
+
 CSlideValues SlideValuesFrom(const CSettings& s)
 {
-    CSlideValues v;
-    v.useSpace = s.useSpace;
-    v.useLButton = s.useLButton;
-    v.useTime = s.useTime;
-    v.time = s.time;
-    v.kindColor = s.kindColor;
-    v.color = s.color;
-    v.kindMask = s.kindMask;
-    v.kindRatio = s.kindRatio;
-    v.ratio = s.ratio;
+    CSlideValues v(s);
     std::copy(std::begin(s.customColors), std::end(s.customColors), v.customColors.begin());
     return v;
 }
 
 void StoreSlideValues(const CSlideValues& v, CSettings& s)
 {
-    s.useSpace = v.useSpace;
-    s.useLButton = v.useLButton;
-    s.useTime = v.useTime;
-    s.time = v.time;
-    s.kindColor = v.kindColor;
-    s.color = v.color;
-    s.kindMask = v.kindMask;
-    s.kindRatio = v.kindRatio;
-    s.ratio = v.ratio;
+    static_cast<CSlideSettings&>(s) = v;
     std::copy(v.customColors.begin(), v.customColors.end(), std::begin(s.customColors));
 }
 

@@ -18,9 +18,23 @@ struct CFolderPanelValues {
     bool str = false;
 };
 
+// The slide show's values, under the Slide key. The settings below hold them,
+// and so do the values its settings dialog edits.
+struct CSlideSettings {
+    uint32_t useSpace;
+    uint32_t useLButton;
+    uint32_t useTime;
+    uint32_t time;
+    uint32_t kindColor;
+    uint32_t color;
+    uint32_t kindMask;
+    uint32_t kindRatio;
+    uint32_t ratio;
+};
+
 // The values themselves. A default-constructed object holds every default of
 // the settings table below; the defaults live in the table only.
-struct CSettings {
+struct CSettings : CSlideSettings {
     CSettings();
 
     // Config
@@ -38,16 +52,7 @@ struct CSettings {
     uint32_t customColors[16];
     std::vector<uint8_t> folder;  // item list of the folder last chosen; empty: none
     std::string dumpFolder;       // where the scan also writes each image; default ~/pstim
-    // Slide
-    uint32_t useSpace;
-    uint32_t useLButton;
-    uint32_t useTime;
-    uint32_t time;
-    uint32_t kindColor;
-    uint32_t color;
-    uint32_t kindMask;
-    uint32_t kindRatio;
-    uint32_t ratio;
+    // Slide: the base's values
 };
 
 // Store key paths.

@@ -11,16 +11,9 @@ namespace quarn {
 
 // The nine Slide values and the chooser's custom colours, as the settings
 // dialog takes and returns them.
-struct CSlideValues {
-    uint32_t useSpace = 1;
-    uint32_t useLButton = 1;
-    uint32_t useTime = 0;
-    uint32_t time = 3;
-    uint32_t kindColor = 0;
-    uint32_t color = kSystemWindowColour;
-    uint32_t kindMask = 0;
-    uint32_t kindRatio = 0;
-    uint32_t ratio = 3;
+struct CSlideValues : CSlideSettings {
+    CSlideValues();  // the settings table's Slide defaults; custom colours 0
+    explicit CSlideValues(const CSlideSettings& slide) : CSlideSettings(slide) {}
     std::array<uint32_t, 16> customColors{};
 };
 

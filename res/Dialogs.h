@@ -71,8 +71,6 @@ enum : int {
     IDC_COL_COUNT_LABEL = 1068,
 };
 
-inline constexpr unsigned IDD_BROWSE_OPTION = 133;
-inline constexpr unsigned IDD_COL_FILE = 161;
 // Control ids of the slide show settings dialog.
 enum : int {
     IDC_SS_SWITCH_ICON = 1017,
@@ -97,13 +95,16 @@ enum : int {
     IDC_SS_TIME_LABEL = 1059,
 };
 
-inline constexpr unsigned IDD_SLIDE_OPTION = 158;
+// Template ids.
 inline constexpr unsigned IDD_ABOUT = 100;
 inline constexpr unsigned IDD_SHEET_SCREEN = 104;
 inline constexpr unsigned IDD_SHEET_ASSOC = 105;
+inline constexpr unsigned IDD_BROWSE_OPTION = 133;
 inline constexpr unsigned IDD_OPTION = 136;
 inline constexpr unsigned IDD_IMAGE_COUNT = 144;
 inline constexpr unsigned IDD_READ_RESULT = 146;
+inline constexpr unsigned IDD_SLIDE_OPTION = 158;
+inline constexpr unsigned IDD_COL_FILE = 161;
 
 // Every template of the table, in id order.
 std::span<const CDlgTemplate> DialogTemplates();

@@ -62,13 +62,7 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
     setWindowTitle(QString::fromUtf8(tmpl.caption));
 
     // The swatch button takes the place the builder kept for it.
-    QWidget* placeholder = Item(res::IDC_SS_COLOR);
-    m_pColorButton = new CColorButton(this);
-    m_pColorButton->setGeometry(placeholder->geometry());
-    m_pColorButton->setObjectName(placeholder->objectName());
-    m_pColorButton->setFocusPolicy(Qt::StrongFocus);
-    m_pColorButton->setAutoDefault(false);
-    delete placeholder;
+    m_pColorButton = ReplaceWithColorButton(Item(res::IDC_SS_COLOR));
 
     m_pColorText = qobject_cast<QLabel*>(Item(res::IDC_SS_COLOR_TEXT));
     m_pRatioText = qobject_cast<QLabel*>(Item(res::IDC_SS_RATIO_TEXT));
@@ -93,7 +87,6 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
             setTabOrder(previous, w);
         previous = w;
     }
-
 
     qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_LBUTTON))->setChecked(m_values.useLButton != 0);
     qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_SPACE))->setChecked(m_values.useSpace != 0);
@@ -128,13 +121,11 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
     EnableSeconds();
     m_pRatioText->setText(ZoomStepLabel(m_pSlider->value()));
 
-    const QLabel* const icons[] = {qobject_cast<QLabel*>(Item(res::IDC_SS_COLOR_ICON)),
-                                   qobject_cast<QLabel*>(Item(res::IDC_SS_SWITCH_ICON)),
-                                   qobject_cast<QLabel*>(Item(res::IDC_SS_MASK_ICON)),
-                                   qobject_cast<QLabel*>(Item(res::IDC_SS_RATIO_ICON))};
+    const int icons[] = {res::IDC_SS_COLOR_ICON, res::IDC_SS_SWITCH_ICON, res::IDC_SS_MASK_ICON,
+                         res::IDC_SS_RATIO_ICON};
     for (int i = 0; i < 4; ++i)
-        if (icons[i])
-            const_cast<QLabel*>(icons[i])->setPixmap(QPixmap::fromImage(SlideGroupIcon(i)));
+        if (auto* label = qobject_cast<QLabel*>(Item(icons[i])))
+            label->setPixmap(QPixmap::fromImage(SlideGroupIcon(i)));
 
     connect(qobject_cast<QAbstractButton*>(Item(res::IDC_SS_USE_TIME)), &QAbstractButton::clicked, this,
             &CSlideOptionDlg::EnableSeconds);
