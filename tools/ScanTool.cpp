@@ -669,6 +669,26 @@ std::optional<std::string> OutputConflict(const CToolOptions& o, const CInputs& 
     return std::nullopt;
 }
 
+// The length of the well-formed UTF-8 character that starts at s[i], or 0 when
+// none does: a stray or cut byte, an overlong form, a surrogate, a code point
+// past U+10FFFF (lead bytes F5 to FF start no sequence at all) or, unless c1
+// is true, one of the C1 controls U+0080 to U+009F.
+size_t Utf8CharAt(const uint8_t* s, size_t n, size_t i, bool c1)
+{
+    const uint8_t c = s[i];
+    const size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    bool ok = len > 0 && i + len <= n;
+    uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
+    for (size_t k = 1; ok && k < len; ++k) {
+        ok = (s[i + k] & 0xC0) == 0x80;
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (ok)
+        ok = !(len == 2 && !c1 && cp < 0xA0) && !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+             !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+    return ok ? len : 0;
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& text)
@@ -692,18 +712,7 @@ std::string JsonString(const std::string& text)
             ++i;
         } else {
             // A well-formed sequence passes whole; anything else is replaced.
-            // Lead bytes F5 to FF start no sequence at all.
-            size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-            bool ok = len > 0 && i + len <= n;
-            uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
-            for (size_t k = 1; ok && k < len; ++k) {
-                ok = (s[i + k] & 0xC0) == 0x80;
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-            }
-            if (ok)
-                ok = !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-                     !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-            if (ok) {
+            if (const size_t len = Utf8CharAt(s, n, i, true)) {
                 out.append(text, i, len);
                 i += len;
             } else {
@@ -752,17 +761,7 @@ std::string PrintableText(const std::string& text)
             // Whole UTF-8 characters pass, except the C1 controls (U+0080 to
             // U+009F, among them the one-byte CSI); every other byte is shown
             // as its value, so no terminal takes it as the start of a sequence.
-            const size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-            bool ok = len > 0 && i + len <= n;
-            uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
-            for (size_t k = 1; ok && k < len; ++k) {
-                ok = (s[i + k] & 0xC0) == 0x80;
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-            }
-            if (ok)
-                ok = !(len == 2 && cp < 0xA0) && !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-                     !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-            if (ok) {
+            if (const size_t len = Utf8CharAt(s, n, i, false)) {
                 out.append(text, i, len);
                 i += len;
             } else {
