@@ -491,7 +491,9 @@ public:
     {
         if (!m_width)
             return std::string();
-        return Pad(place ? Printable(place->path) + " + " + Hex(place->offset) : "-");
+        // Names on a disc are whatever its maker wrote; none reaches the
+        // terminal as a control sequence.
+        return Pad(place ? PrintableText(place->path) + " + " + Hex(place->offset) : "-");
     }
 
 private:
@@ -501,9 +503,6 @@ private:
         std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
         return buf;
     }
-    // Names on a disc are whatever its maker wrote; none reaches the terminal
-    // as a control sequence.
-    static std::string Printable(const std::string& text) { return PrintableText(text); }
     std::string Pad(std::string text) const
     {
         if (text.size() < m_width)
