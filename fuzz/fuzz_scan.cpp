@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const bool raw = data[0] & 1;
-    const uint8_t kinds = data[1];
+    // Some sector of every four carries data, or the wrapping never ends.
+    const uint8_t kinds = (data[1] & 0xAA) == 0xAA ? data[1] & 0xFC : data[1];
     data += 2;
     size -= 2;
 
