@@ -23,6 +23,7 @@
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
+#include "platform/Utf8.h"
 #include "reader/ByteSource.h"
 #include "reader/DiscTree.h"
 #include "reader/FileList.h"
@@ -668,26 +669,6 @@ std::optional<std::string> OutputConflict(const CToolOptions& o, const CInputs& 
     return std::nullopt;
 }
 
-// The length of the well-formed UTF-8 character that starts at s[i], or 0 when
-// none does: a stray or cut byte, an overlong form, a surrogate, a code point
-// past U+10FFFF (lead bytes F5 to FF start no sequence at all) or, unless c1
-// is true, one of the C1 controls U+0080 to U+009F.
-size_t Utf8CharAt(const uint8_t* s, size_t n, size_t i, bool c1)
-{
-    const uint8_t c = s[i];
-    const size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    bool ok = len > 0 && i + len <= n;
-    uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
-    for (size_t k = 1; ok && k < len; ++k) {
-        ok = (s[i + k] & 0xC0) == 0x80;
-        cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if (ok)
-        ok = !(len == 2 && !c1 && cp < 0xA0) && !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-             !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-    return ok ? len : 0;
-}
-
 }  // namespace
 
 std::string JsonString(const std::string& text)
@@ -711,7 +692,7 @@ std::string JsonString(const std::string& text)
             ++i;
         } else {
             // A well-formed sequence passes whole; anything else is replaced.
-            if (const size_t len = Utf8CharAt(s, n, i, true)) {
+            if (const size_t len = Utf8CharAt(text, i)) {
                 out.append(text, i, len);
                 i += len;
             } else {
@@ -758,9 +739,10 @@ std::string PrintableText(const std::string& text)
             ++i;
         } else {
             // Whole UTF-8 characters pass, except the C1 controls (U+0080 to
-            // U+009F, among them the one-byte CSI); every other byte is shown
+            // U+009F, C2 80 to C2 9F, among them the CSI); every other byte is shown
             // as its value, so no terminal takes it as the start of a sequence.
-            if (const size_t len = Utf8CharAt(s, n, i, false)) {
+            const size_t len = Utf8CharAt(text, i);
+            if (len && !(len == 2 && c == 0xC2 && s[i + 1] < 0xA0)) {
                 out.append(text, i, len);
                 i += len;
             } else {
