@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/FuzzFile.h"
+#include "fuzz/FuzzSink.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "reader/ReRead.h"
@@ -16,23 +17,6 @@
 namespace {
 
 constexpr size_t kChunk = 1024 * 1024;
-
-class CSink : public quarn::IScanSink {
-public:
-    void AddImage(quarn::CReadResultList& list, quarn::CReadResult* result,
-                  std::unique_ptr<quarn::CTimImage> record) override
-    {
-        quarn::CDibInfo info;
-        if (!quarn::ParseDib(record->m_pBitmap.get(), record->m_nBitmapSize, info))
-            abort();  // every thumbnail the scan makes must be well formed
-        if (record->m_nOffset <= last)
-            abort();  // offsets only grow
-        last = record->m_nOffset;
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-    int64_t last = -1;
-};
 
 // Sector kinds from the input's first bytes: mode 1, form 1, form 2, no sync.
 std::vector<uint8_t> WrapInSectors(const uint8_t* data, size_t size, uint8_t kinds)
@@ -66,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const bool raw = data[0] & 1;
-    const uint8_t kinds = data[1];
+    // Some sector of every four carries data, or the wrapping never ends.
+    const uint8_t kinds = (data[1] & 0xAA) == 0xAA ? data[1] & 0xFC : data[1];
     data += 2;
     size -= 2;
 
@@ -81,14 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quarn::CReadResultList list;
     quarn::CReadProgress progress;
     quarn::CManualResetEvent abortEvent(false);
-    CSink sink;
+    quarn::fuzz::CCheckingSink sink;
     quarn::CScanOptions options;
     options.readMB = 1;
     quarn::CScanEngine(list, progress, abortEvent).ScanFiles({path}, options, sink);
     const quarn::CReadResult* result = list.GetResult(0);
     if (!result || result->m_nErrorCode != 0)
         abort();
+    int64_t last = -1;
     for (const auto& record : result->m_images) {
+        if (record->m_nOffset <= last)
+            abort();  // offsets only grow
+        last = record->m_nOffset;
         quarn::CTimImage again;
         if (!quarn::ReReadImage(path, record->m_nOffset,
                                 {record->m_nWidth, record->m_nHeight, record->m_nDepth, record->m_nClutRows}, again))

@@ -4,28 +4,12 @@
 #include <cstdint>
 
 #include "fuzz/FuzzFile.h"
+#include "fuzz/FuzzSink.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
 #include "reader/ScanEngine.h"
-
-namespace {
-
-class CSink : public quarn::IScanSink {
-public:
-    void AddImage(quarn::CReadResultList& list, quarn::CReadResult* result,
-                  std::unique_ptr<quarn::CTimImage> record) override
-    {
-        quarn::CDibInfo info;
-        if (!quarn::ParseDib(record->m_pBitmap.get(), record->m_nBitmapSize, info))
-            abort();  // every thumbnail the scan makes must be well formed
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -52,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quarn::CReadResultList list;
     quarn::CReadProgress progress;
     quarn::CManualResetEvent abortEvent(false);
-    CSink sink;
+    quarn::fuzz::CCheckingSink sink;
     quarn::CScanEngine(list, progress, abortEvent).ScanFiles({path}, {}, sink);
     return 0;
 }

@@ -265,7 +265,7 @@ std::string CFileAssociation::ProgramProblem() const
     const std::string& path = m_programPath;
     if (path.empty())
         return "the program's own path is not known";
-    if (path.size() >= std::char_traits<char>::length(kDeletedSuffix) && path.ends_with(kDeletedSuffix))
+    if (path.ends_with(kDeletedSuffix))
         return path + ": the program file was removed or replaced while it runs";
     std::string problem = desktop::ProgramPathProblem(path);
     if (!problem.empty())

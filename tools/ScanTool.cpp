@@ -23,6 +23,7 @@
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
+#include "platform/Utf8.h"
 #include "reader/ByteSource.h"
 #include "reader/DiscTree.h"
 #include "reader/FileList.h"
@@ -491,7 +492,9 @@ public:
     {
         if (!m_width)
             return std::string();
-        return Pad(place ? Printable(place->path) + " + " + Hex(place->offset) : "-");
+        // Names on a disc are whatever its maker wrote; none reaches the
+        // terminal as a control sequence.
+        return Pad(place ? PrintableText(place->path) + " + " + Hex(place->offset) : "-");
     }
 
 private:
@@ -501,9 +504,6 @@ private:
         std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
         return buf;
     }
-    // Names on a disc are whatever its maker wrote; none reaches the terminal
-    // as a control sequence.
-    static std::string Printable(const std::string& text) { return PrintableText(text); }
     std::string Pad(std::string text) const
     {
         if (text.size() < m_width)
@@ -692,18 +692,7 @@ std::string JsonString(const std::string& text)
             ++i;
         } else {
             // A well-formed sequence passes whole; anything else is replaced.
-            // Lead bytes F5 to FF start no sequence at all.
-            size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-            bool ok = len > 0 && i + len <= n;
-            uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
-            for (size_t k = 1; ok && k < len; ++k) {
-                ok = (s[i + k] & 0xC0) == 0x80;
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-            }
-            if (ok)
-                ok = !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-                     !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-            if (ok) {
+            if (const size_t len = Utf8CharAt(text, i)) {
                 out.append(text, i, len);
                 i += len;
             } else {
@@ -750,19 +739,10 @@ std::string PrintableText(const std::string& text)
             ++i;
         } else {
             // Whole UTF-8 characters pass, except the C1 controls (U+0080 to
-            // U+009F, among them the one-byte CSI); every other byte is shown
+            // U+009F, C2 80 to C2 9F, among them the CSI); every other byte is shown
             // as its value, so no terminal takes it as the start of a sequence.
-            const size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-            bool ok = len > 0 && i + len <= n;
-            uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
-            for (size_t k = 1; ok && k < len; ++k) {
-                ok = (s[i + k] & 0xC0) == 0x80;
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-            }
-            if (ok)
-                ok = !(len == 2 && cp < 0xA0) && !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-                     !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-            if (ok) {
+            const size_t len = Utf8CharAt(text, i);
+            if (len && !(len == 2 && c == 0xC2 && s[i + 1] < 0xA0)) {
                 out.append(text, i, len);
                 i += len;
             } else {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/ScanTool.h"
+#include "tests/tools/ScanRun.h"
 #include "tests/common/IsoBuilder.h"
 #include "tests/common/TimBuilder.h"
 
@@ -17,18 +18,10 @@ namespace fs = std::filesystem;
 using test::IsoBuilder;
 using test::kIsoSector;
 using test::RawMode;
+using test::CRun;
+using test::RunTool;
 using test::TempDir;
 
-struct CRun {
-    int status;
-    std::string out, err;
-};
-CRun RunTool(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = RunScanTool(args, out, err, false);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<uint8_t> Tim(uint8_t fill, int depth = 4)
 {

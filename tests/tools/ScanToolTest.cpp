@@ -19,6 +19,7 @@
 #include "platform/File.h"
 #include "res/Strings.h"
 #include "tools/ScanTool.h"
+#include "tests/tools/ScanRun.h"
 #include "tests/common/RawDisc.h"
 #include "tests/common/PngRead.h"
 #include "tests/common/TimBuilder.h"
@@ -28,22 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BuildTim;
+using test::CRun;
 using test::DecodedPng;
 using test::DecodePngBytes;
 using test::ReadAll;
+using test::RunTool;
 using test::TempDir;
 using test::TimSpec;
 
-struct CRun {
-    int status;
-    std::string out, err;
-};
-CRun RunTool(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = RunScanTool(args, out, err, false);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
