@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
+#include "common/BenchMain.h"
 #include "common/TimBuilder.h"
 #include "document/QuarnDoc.h"
 #include "image/ReadResult.h"
@@ -178,12 +178,5 @@ BENCHMARK(BM_TimerErrorAt1s)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    static quarn::test::TempDir home;
-    setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quarn::test::RunGuiBenchmarks(argc, argv);
 }
