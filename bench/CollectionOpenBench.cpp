@@ -1,12 +1,12 @@
 // Open Collection as the window does it, from the load to the grid painted:
 // 100,000 images of 16 x 16 pixels, 4-bit.
-// Run: QT_QPA_PLATFORM=offscreen build/bin/collection_open_bench
+// Run: build/bin/collection_open_bench
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QSettings>
 
 #include "bench/CollectionFiles.h"
+#include "common/BenchMain.h"
 #include "document/QuarnDoc.h"
 #include "views/QuarnView.h"
 
@@ -40,9 +40,5 @@ BENCHMARK(BM_OpenCollectionToGridPainted)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quarn::test::RunGuiBenchmarks(argc, argv);
 }

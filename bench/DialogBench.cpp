@@ -2,12 +2,9 @@
 // reading results with many files, and the count with many images.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QSettings>
-
 #include <memory>
 
-#include "common/TimBuilder.h"
+#include "common/BenchMain.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/CountDlg.h"
 #include "dialogs/EnvSheet.h"
@@ -130,15 +127,5 @@ BENCHMARK(BM_AboutDialog)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // A private settings store: the sheet's document must not touch the user's.
-    static quarn::test::TempDir home;
-    setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home.File("config")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quarn::test::RunGuiBenchmarks(argc, argv);
 }

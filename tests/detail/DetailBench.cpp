@@ -1,15 +1,11 @@
 // How fast the detail pane follows the user: a new selection of the largest
 // 24-bit image, a repaint of it at 400 %, a palette change of the largest
 // 8-bit image with transparency on.
-#include <cstdlib>
-
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include "common/TimBuilder.h"
+#include "common/BenchImage.h"
+#include "common/BenchMain.h"
 #include "document/QuarnDoc.h"
-#include "image/ReadResult.h"
-#include "platform/File.h"
 #include "views/TimImageWnd.h"
 #include "views/TimInfoView.h"
 
@@ -19,22 +15,7 @@ namespace {
 struct Bench {
     explicit Bench(const TimSpec& shape)
     {
-        const std::string path = dir.Write("large.tim", BuildTim(shape));
-        auto result = std::make_unique<CReadResult>();
-        result->m_strPath = path;
-        result->m_strDisplayName = DisplayNameOf(path);
-        CTimImage work;
-        CFile file;
-        if (!file.Open(path, CFile::Mode::Read) || !work.ReadFrom(file))
-            std::abort();
-        auto record = std::make_unique<CTimImage>();
-        record->CopyFrom(work);
-        record->m_nOffset = 0;
-        record->m_nNumber = 1;
-        record->m_pResult = result.get();
-        CReadResult* raw = result.get();
-        doc.m_results.AddResult(std::move(result));
-        doc.m_results.AddImage(raw, std::move(record));
+        AddBenchImage(dir, shape, doc.m_results);
         doc.m_set.mask = 1;
         view = std::make_unique<CTimInfoView>(&doc);
         view->resize(1024, 651);  // a pane of 1024 x 600 below the strip
@@ -53,16 +34,8 @@ struct Bench {
     std::unique_ptr<CTimInfoView> view;
 };
 
-TimSpec Large(int depth)
-{
-    TimSpec shape;
-    shape.depth = depth;
-    shape.clutColors = 256;
-    shape.clutRows = 16;
-    shape.w = depth == 24 ? 1536 : 512;  // 1024 pixels either way
-    shape.h = 512;
-    return shape;
-}
+// 16 palettes, for the palette change.
+TimSpec Large(int depth) { return LargeTim(depth, 16); }
 
 void BM_Select24Bit1024x512(benchmark::State& state)
 {
@@ -106,12 +79,5 @@ BENCHMARK(BM_PaletteChange8Bit1024x512)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    static quarn::test::TempDir home;
-    setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quarn::test::RunGuiBenchmarks(argc, argv);
 }

@@ -8,48 +8,21 @@
 #include <fstream>
 #include <string>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
-#include "common/TimBuilder.h"
+#include "common/BenchImage.h"
+#include "common/BenchMain.h"
 #include "document/QuarnDoc.h"
-#include "image/ReadResult.h"
-#include "platform/File.h"
 #include "slideshow/SlideShowDlg.h"
 
 namespace quarn::test {
 namespace {
 
-TimSpec Large(int depth)
-{
-    TimSpec shape;
-    shape.depth = depth;
-    shape.clutColors = 256;
-    shape.clutRows = 1;
-    shape.w = depth == 24 ? 1536 : 512;  // 1024 pixels either way
-    shape.h = 512;
-    return shape;
-}
-
 struct Bench {
     Bench(int depth, double zoom, bool transparency)
     {
-        const std::string path = dir.Write("large.tim", BuildTim(Large(depth)));
-        auto result = std::make_unique<CReadResult>();
-        result->m_strPath = path;
-        CTimImage work;
-        CFile file;
-        if (!file.Open(path, CFile::Mode::Read) || !work.ReadFrom(file))
-            std::abort();
-        auto record = std::make_unique<CTimImage>();
-        record->CopyFrom(work);
-        record->m_nOffset = 0;
-        record->m_nNumber = 1;
-        record->m_pResult = result.get();
-        CReadResult* raw = result.get();
-        list.AddResult(std::move(result));
-        list.AddImage(raw, std::move(record));
+        AddBenchImage(dir, LargeTim(depth, 1), list);
         CSlideShowParams p;
         p.backColor = 0x00804020;
         p.zoom = zoom;
@@ -178,12 +151,5 @@ BENCHMARK(BM_TimerErrorAt1s)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    static quarn::test::TempDir home;
-    setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quarn::test::RunGuiBenchmarks(argc, argv);
 }

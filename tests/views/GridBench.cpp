@@ -1,12 +1,11 @@
 // Speed and memory of the grid: painting one page of a large find, the
 // window's latency while a scan fills it, the first thumbnail's delay, and
 // what each grid record costs beyond its thumbnail.
-// Run: QT_QPA_PLATFORM=offscreen build/bin/grid_bench
+// Run: build/bin/grid_bench
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/BenchMain.h"
 #include "document/QuarnDoc.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
@@ -204,9 +204,5 @@ BENCHMARK(BM_ScanLatency)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quarn::test::RunGuiBenchmarks(argc, argv);
 }
