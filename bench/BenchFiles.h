@@ -18,7 +18,7 @@ namespace quarn::bench {
 inline std::vector<uint8_t> MakeTim(int depth, uint32_t width, uint32_t height, uint32_t seed)
 {
     std::mt19937 rng(seed);
-    test::TimSpec shape;
+    test::TimShape shape;
     shape.depth = depth;
     shape.clutColors = depth == 4 ? 16 : depth == 8 ? 256 : 0;
     shape.clutRows = depth <= 8 ? 1 : 0;

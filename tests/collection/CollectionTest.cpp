@@ -18,10 +18,10 @@ namespace {
 using test::BuildTim;
 using test::ReadAll;
 using test::TempDir;
-using test::TimSpec;
+using test::TimShape;
 
 // A grid record made as the scan makes it: read, thumbnail, copy.
-std::unique_ptr<CTimImage> GridRecord(const TempDir& dir, const TimSpec& shape, int64_t offset, int32_t number)
+std::unique_ptr<CTimImage> GridRecord(const TempDir& dir, const TimShape& shape, int64_t offset, int32_t number)
 {
     CFile file;
     EXPECT_TRUE(file.Open(dir.Write("src.tim", BuildTim(shape)), CFile::Mode::Read));

@@ -12,9 +12,9 @@
 namespace quarn::test {
 
 // 1024 pixels across either way (24-bit pixels take 1.5 units each), 512 down.
-inline TimSpec LargeTim(int depth, uint16_t clutRows)
+inline TimShape LargeTim(int depth, uint16_t clutRows)
 {
-    TimSpec shape;
+    TimShape shape;
     shape.depth = depth;
     shape.clutColors = 256;
     shape.clutRows = clutRows;
@@ -25,7 +25,7 @@ inline TimSpec LargeTim(int depth, uint16_t clutRows)
 
 // Writes the image to `dir` and adds one read result to `list` holding the
 // record the scan would have made of it; aborts when it does not read back.
-inline void AddBenchImage(const TempDir& dir, const TimSpec& shape, CReadResultList& list)
+inline void AddBenchImage(const TempDir& dir, const TimShape& shape, CReadResultList& list)
 {
     const std::string path = dir.Write("large.tim", BuildTim(shape));
     auto result = std::make_unique<CReadResult>();

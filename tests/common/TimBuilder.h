@@ -12,7 +12,7 @@
 
 namespace quarn::test {
 
-struct TimSpec {
+struct TimShape {
     int depth = 4;
     uint16_t clutColors = 16;
     uint16_t clutRows = 1;
@@ -35,7 +35,7 @@ inline void Put32(std::vector<uint8_t>& v, uint32_t x)
     Put16(v, x >> 16);
 }
 
-inline uint64_t PixelBytes(const TimSpec& s)
+inline uint64_t PixelBytes(const TimShape& s)
 {
     const uint64_t w = s.w, h = s.h;
     switch (s.depth) {
@@ -46,7 +46,7 @@ inline uint64_t PixelBytes(const TimSpec& s)
     }
 }
 
-inline std::vector<uint8_t> BuildTim(const TimSpec& s)
+inline std::vector<uint8_t> BuildTim(const TimShape& s)
 {
     std::vector<uint8_t> v;
     Put32(v, 0x10);

@@ -13,7 +13,7 @@ namespace quarn::test {
 namespace {
 
 struct Bench {
-    explicit Bench(const TimSpec& shape)
+    explicit Bench(const TimShape& shape)
     {
         AddBenchImage(dir, shape, doc.m_results);
         doc.m_set.mask = 1;
@@ -35,7 +35,7 @@ struct Bench {
 };
 
 // 16 palettes, for the palette change.
-TimSpec Large(int depth) { return LargeTim(depth, 16); }
+TimShape Large(int depth) { return LargeTim(depth, 16); }
 
 void BM_Select24Bit1024x512(benchmark::State& state)
 {

@@ -36,7 +36,7 @@ private:
 
 // TIM bytes with the given CLUT colours and pixel bytes in place of the
 // builder's counting fill (missing values stay as built).
-inline std::vector<uint8_t> MakeTim(const TimSpec& shape, const std::vector<uint16_t>& clut,
+inline std::vector<uint8_t> MakeTim(const TimShape& shape, const std::vector<uint16_t>& clut,
                                     const std::vector<uint8_t>& pixels)
 {
     std::vector<uint8_t> v = BuildTim(shape);

@@ -28,7 +28,7 @@ protected:
     {
         IsoBuilder b;
         std::vector<uint8_t> check(0x10, 0xEE);
-        const auto tim = BuildTim(TimSpec{});
+        const auto tim = BuildTim(TimShape{});
         check.insert(check.end(), tim.begin(), tim.end());
         b.AddFile(name, check);
         std::vector<uint8_t> iso = b.Build();
@@ -48,7 +48,7 @@ protected:
             doc.m_results.AddResult(std::move(result));
         }
         CReadResult* result = doc.m_results.GetResult(0);
-        const TimSpec shape;
+        const TimShape shape;
         auto record = std::make_unique<CTimImage>();
         record->m_nDepth = 4;
         record->m_nClutColors = shape.clutColors;

@@ -39,7 +39,7 @@ protected:
         DetailTest::TearDown();
     }
     // Selects an image of a file with the given display name.
-    void SelectImage(const std::string& name, const TimSpec& shape = TimSpec{}, int number = 1, int palette = 0)
+    void SelectImage(const std::string& name, const TimShape& shape = TimShape{}, int number = 1, int palette = 0)
     {
         Select(AddImage(name, BuildTim(shape), 16, number));
         ASSERT_TRUE(doc.HasCurrentBitmap());
@@ -71,17 +71,17 @@ protected:
 
 TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
 {
-    TimSpec four;
+    TimShape four;
     four.clutRows = 4;
     const struct {
         const char* display;
-        TimSpec shape;
+        TimShape shape;
         int number, palette;
         const char* offered;
     } cases[] = {
         {"GAME.DAT", four, 3, 1, "GAME_3_2"},
-        {"NOEXT", TimSpec{}, 1, 0, "NOEXT_1"},
-        {".hidden", TimSpec{}, 2, 0, ".hidden_2"},
+        {"NOEXT", TimShape{}, 1, 0, "NOEXT_1"},
+        {".hidden", TimShape{}, 2, 0, ".hidden_2"},
         {"a.b.c", four, 12, 3, "a.b_12_4"},
     };
     for (const auto& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
 TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
 {
     // 4-bit 32 x 16: 14 + 40 + 64 + 16 x 16 = 374 bytes with the pixels at 118.
-    TimSpec shape;
+    TimShape shape;
     shape.w = 8;
     SelectImage("GAME.DAT", shape);
     const CTimImage& image = doc.m_currentImage;
@@ -141,7 +141,7 @@ TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
 TEST_F(ExportTest, PngHoldsThePaneImageWithItsPaletteAndTransparency)
 {
     // 4-bit, two palettes; colour 0 of the second is 0x0000, the transparent value.
-    TimSpec shape;
+    TimShape shape;
     shape.clutRows = 2;
     shape.w = 8;
     std::vector<uint8_t> tim = BuildTim(shape);
@@ -291,7 +291,7 @@ TEST_F(ExportTest, SaveReplacesAChosenFileWholeAndNeverWritesThroughALink)
 
 TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
 {
-    TimSpec shape;
+    TimShape shape;
     shape.depth = 8;
     shape.clutColors = 256;
     SelectImage("GAME.DAT", shape);

@@ -22,7 +22,7 @@ protected:
     // A 16-bit image of the given size in pixels.
     void Show16(uint16_t w, uint16_t h, double zoom = 1.0)
     {
-        TimSpec shape;
+        TimShape shape;
         shape.depth = 16;
         shape.w = w;
         shape.h = h;
@@ -127,19 +127,19 @@ TEST_F(ImagePaneTest, TransparentPixelsShowTheBackgroundOnlyWhenOnAndNeverFor24B
 {
     // Pixels from the left: colour 0x0000 (transparent), 0x8000 (opaque black), 0x001F (red), 0x0000.
     const QRgb green = qRgb(0, 255, 0), black = qRgb(0, 0, 0), red = qRgb(248, 0, 0);
-    TimSpec s4;
+    TimShape s4;
     s4.w = 1;
     s4.h = 1;
-    TimSpec s8;
+    TimShape s8;
     s8.depth = 8;
     s8.clutColors = 256;
     s8.w = 2;
     s8.h = 1;
-    TimSpec s16;
+    TimShape s16;
     s16.depth = 16;
     s16.w = 4;
     s16.h = 1;
-    TimSpec s24;
+    TimShape s24;
     s24.depth = 24;
     s24.w = 6;
     s24.h = 1;
@@ -175,7 +175,7 @@ TEST_F(ImagePaneTest, TransparentPixelsShowTheBackgroundOnlyWhenOnAndNeverFor24B
 
 TEST_F(ImagePaneTest, BackgroundIsReadAtEveryPaintAndZoomIsNearestNeighbour)
 {
-    TimSpec shape;
+    TimShape shape;
     shape.depth = 16;
     shape.w = 2;
     shape.h = 1;

@@ -98,13 +98,13 @@ protected:
 
 TEST_F(InfoViewTest, SelectingReadsTheImageAgainFromItsFileAndClearingEmptiesThePane)
 {
-    TimSpec shape;
+    TimShape shape;
     shape.depth = 8;
     shape.clutColors = 256;
     shape.clutRows = 2;
     shape.w = 300;  // 600 pixels: wider than the pane
     shape.h = 20;
-    AddImage("first.bin", BuildTim(TimSpec{}), 0, 1);
+    AddImage("first.bin", BuildTim(TimShape{}), 0, 1);
     const int index = AddImage("GAME.DAT", BuildTim(shape), 2048, 7);
 
     Select(index);
@@ -133,7 +133,7 @@ TEST_F(InfoViewTest, SelectingReadsTheImageAgainFromItsFileAndClearingEmptiesThe
 
 TEST_F(InfoViewTest, ASourceChangedSinceTheScanLeavesLabelsOnlyWithoutAMessage)
 {
-    TimSpec other;
+    TimShape other;
     other.w = 8;  // same kind of image, another size
     const struct {
         const char* what;
@@ -160,8 +160,8 @@ TEST_F(InfoViewTest, ASourceChangedSinceTheScanLeavesLabelsOnlyWithoutAMessage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         doc.ClearContents();
-        const int index = AddImage("data.bin", BuildTim(TimSpec{}), 100);
-        const int good = AddImage("good.bin", BuildTim(TimSpec{}), 0);
+        const int index = AddImage("data.bin", BuildTim(TimShape{}), 100);
+        const int good = AddImage("good.bin", BuildTim(TimShape{}), 0);
         CTimImage* record = doc.m_results.GetImage(static_cast<size_t>(index));
         c.change(record->m_pResult->m_strPath, *record);
         Select(good);
@@ -176,7 +176,7 @@ TEST_F(InfoViewTest, ASourceChangedSinceTheScanLeavesLabelsOnlyWithoutAMessage)
 // The pixels that a shown image adds to the strip are the values' ink.
 TEST_F(InfoViewTest, ValuesStartAfterTheWidestLabelInTheirColumn)
 {
-    TimSpec shape;
+    TimShape shape;
     shape.clutRows = 3;
     const std::string name(80, 'n');
     Select(AddImage(name + ".bin", BuildTim(shape), 123456));
@@ -233,7 +233,7 @@ TEST_F(InfoViewTest, DoubleClickingTheStripCollapsesAndExpandsIt)
 
 TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsCommands)
 {
-    TimSpec shape;
+    TimShape shape;
     shape.clutRows = 3;
     Select(AddImage("pal.tim", BuildTim(shape)));
     ASSERT_TRUE(doc.HasCurrentBitmap());
@@ -286,7 +286,7 @@ TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsC
 TEST_F(InfoViewTest, PaletteCommandsWalkTheRowsAndZoomResetsTheScrollPositions)
 {
     // 8-bit, 4 rows; colour 0 of row r is red 8 * (r + 1). Every pixel uses colour 0.
-    TimSpec shape;
+    TimShape shape;
     shape.depth = 8;
     shape.clutColors = 16;
     shape.clutRows = 4;

@@ -16,7 +16,7 @@ using test::BuildTim;
 using test::HintLog;
 using test::StoreTest;
 using test::TempDir;
-using test::TimSpec;
+using test::TimShape;
 using Hints = std::vector<int>;
 
 // The collection dialog answers with whatever the test wants, and records
@@ -56,7 +56,7 @@ protected:
 
     // A record as the scan leaves it in the grid: header values, offset,
     // number and a thumbnail for the current box.
-    std::unique_ptr<CTimImage> Record(const TimSpec& shape, int64_t offset, int32_t number)
+    std::unique_ptr<CTimImage> Record(const TimShape& shape, int64_t offset, int32_t number)
     {
         CFile file;
         EXPECT_TRUE(file.Open(src.Write("src.tim", BuildTim(shape)), CFile::Mode::Read));

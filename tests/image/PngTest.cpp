@@ -55,7 +55,7 @@ TEST(Png, AFileOnlyForAnImageThatEncodes)
     EXPECT_NE(status.cause, 0);
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    const std::string tim = dir.Write("a.tim", BuildTim(TimSpec{}));
+    const std::string tim = dir.Write("a.tim", BuildTim(TimShape{}));
     CFile file;
     ASSERT_TRUE(file.Open(tim, CFile::Mode::Read));
     CTimImage image;

@@ -164,7 +164,7 @@ TEST(MakeThumbnail, FromPixelsGivesTheBytesOfTheFullDecode)
     };
     std::mt19937 rng(5);
     for (const Shape& sh : shapes) {
-        test::TimSpec shape;
+        test::TimShape shape;
         shape.depth = sh.depth;
         shape.clutColors = sh.clutColors;
         shape.clutRows = 2;

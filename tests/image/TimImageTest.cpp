@@ -71,7 +71,7 @@ bool ReadBytes(const std::vector<uint8_t>& bytes, CTimImage& image, size_t offse
 
 struct ReadCase {
     const char* name;
-    TimSpec shape;
+    TimShape shape;
     bool ok;
     int width;
 };
@@ -157,7 +157,7 @@ TEST(ReadFrom, TruncatedCandidatesLeaveAnEmptyRecord)
 std::vector<uint8_t> TimWith(int depth, uint16_t clutColors, uint16_t clutRows, uint16_t w, uint16_t h,
                              const std::vector<uint8_t>& clut, const std::vector<uint8_t>& pixels)
 {
-    TimSpec s{depth, clutColors, clutRows, 0, 0, w, h};
+    TimShape s{depth, clutColors, clutRows, 0, 0, w, h};
     std::vector<uint8_t> v = BuildTim(s);
     size_t at = 8;
     if (depth <= 8) {

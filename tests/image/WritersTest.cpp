@@ -28,7 +28,7 @@ bool ReadAt(const std::string& path, CTimImage& image, uint64_t offset = 0)
 
 struct TimCase {
     const char* name;
-    TimSpec shape;
+    TimShape shape;
     size_t fileSize;
     uint32_t flags;
     uint32_t clutLength;   // 0: none
@@ -111,7 +111,7 @@ TEST(WriteTimFile, MissingFolderFails)
 
 TEST(WriteBitmapFile, HeaderAndExactBitmap)
 {
-    struct { TimSpec shape; size_t size; uint32_t pixelOffset; } cases[] = {
+    struct { TimShape shape; size_t size; uint32_t pixelOffset; } cases[] = {
         {{4, 16, 1, 0, 0, 8, 16}, 374, 118},      // 32 x 16, 4-bit: rows of 16 bytes
         {{8, 256, 1, 0, 0, 2, 2}, 14 + 40 + 1024 + 8, 1078},
         {{16, 0, 0, 0, 0, 3, 2}, 14 + 40 + 12 * 2, 54},

@@ -22,7 +22,7 @@ using test::TempDir;
 
 std::vector<uint8_t> Tim(uint8_t fill, uint16_t w = 4, uint16_t h = 8)
 {
-    test::TimSpec s;
+    test::TimShape s;
     s.fill = fill;
     s.w = w;
     s.h = h;

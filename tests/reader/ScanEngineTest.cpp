@@ -23,7 +23,7 @@ namespace {
 
 using test::BuildTim;
 using test::TempDir;
-using test::TimSpec;
+using test::TimShape;
 
 constexpr size_t kMiB = 1024 * 1024;
 
@@ -105,7 +105,7 @@ TEST(ScanEngine, ContainerMatchesADirectParseAtEveryOffset)
     for (auto& b : data)
         b = static_cast<uint8_t>(rng() % 7 == 0 ? 0x10 : rng());
 
-    TimSpec big{.depth = 16, .w = 64, .h = 40};
+    TimShape big{.depth = 16, .w = 64, .h = 40};
     std::vector<uint8_t> outer = BuildTim(big);
     // A 4-bit image hidden in the pixel data of the 16-bit one.
     Place(outer, 8 + 12 + 101, BuildTim({.depth = 4, .clutColors = 16, .w = 2, .h = 3, .fill = 5}));

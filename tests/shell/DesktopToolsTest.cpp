@@ -106,7 +106,7 @@ TEST_F(DesktopTools, RegisterMakesQuarnTheDefaultAndUnregisterLeavesTheListAsItW
 
     // What the desktop and Qt make of TIM files now.
     const std::string named = tmp.Write("a b.tim", {1});
-    const std::string unnamed = tmp.Write("noext", BuildTim(TimSpec{}));
+    const std::string unnamed = tmp.Write("noext", BuildTim(TimShape{}));
     const std::string other = tmp.Write("notim", {0x10, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0});
     r = Shell(env + Quote(Bin("mime_probe")) + " " + Quote(named) + " " + Quote(unnamed) + " " + Quote(other) +
               " image/tim image/x-sony-tim");

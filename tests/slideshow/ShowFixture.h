@@ -19,7 +19,7 @@ namespace quarn::test {
 // whose pixels all repeat the byte `pixels` (two pixels a byte, low nibble first).
 inline std::vector<uint8_t> FourBitTim(uint16_t w, uint16_t h, const std::vector<uint16_t>& clut, uint8_t pixels)
 {
-    TimSpec layout;
+    TimShape layout;
     layout.depth = 4;
     layout.w = static_cast<uint16_t>(w / 4);
     layout.h = h;
@@ -37,7 +37,7 @@ inline std::vector<uint8_t> FourBitTim(uint16_t w, uint16_t h, const std::vector
 // A 24-bit image w × h (w even) of one colour.
 inline std::vector<uint8_t> TrueColourTim(uint16_t w, uint16_t h, uint8_t r, uint8_t g, uint8_t b)
 {
-    TimSpec layout;
+    TimShape layout;
     layout.depth = 24;
     layout.w = static_cast<uint16_t>(w * 3 / 2);
     layout.h = h;

@@ -25,7 +25,7 @@ using test::TempDir;
 
 std::vector<uint8_t> Tim(uint8_t fill, int depth = 4)
 {
-    test::TimSpec s;
+    test::TimShape s;
     s.depth = depth;
     s.clutColors = depth == 4 ? 16 : 0;
     s.clutRows = depth == 4 ? 2 : 0;

@@ -35,7 +35,7 @@ using test::DecodePngBytes;
 using test::ReadAll;
 using test::RunTool;
 using test::TempDir;
-using test::TimSpec;
+using test::TimShape;
 
 
 std::vector<std::string> Lines(const std::string& text)
@@ -49,8 +49,8 @@ std::vector<std::string> Lines(const std::string& text)
 
 // A 4-bit image with 3 palettes whose palette 2 makes index 0 transparent,
 // and a 16-bit image, in a container.
-const TimSpec kPaletted{.depth = 4, .clutColors = 16, .clutRows = 3, .w = 2, .h = 4, .fill = 1};
-const TimSpec kDirect{.depth = 16, .w = 3, .h = 2, .fill = 0x41};
+const TimShape kPaletted{.depth = 4, .clutColors = 16, .clutRows = 3, .w = 2, .h = 4, .fill = 1};
+const TimShape kDirect{.depth = 16, .w = 3, .h = 2, .fill = 0x41};
 std::vector<uint8_t> Container()
 {
     std::vector<uint8_t> data(3000, 0xEE);

@@ -66,9 +66,9 @@ TEST(Thumbnailer, NothingIsWrittenForFilesWithoutAnImage)
 {
     TempDir dir;
     // A header that claims 65535 x 65535 units, beyond every size limit.
-    std::vector<uint8_t> huge = BuildTim(TimSpec{});
+    std::vector<uint8_t> huge = BuildTim(TimShape{});
     huge[60] = huge[61] = huge[62] = huge[63] = 0xFF;
-    std::vector<uint8_t> truncated = BuildTim(TimSpec{});
+    std::vector<uint8_t> truncated = BuildTim(TimShape{});
     truncated.resize(30);
     const struct {
         const char* name;
@@ -94,7 +94,7 @@ TEST(Thumbnailer, NothingIsWrittenForFilesWithoutAnImage)
 TEST(Thumbnailer, TheFirstImageIsFoundPastOtherDataAndAcrossChunks)
 {
     TempDir dir;
-    TimSpec layout;
+    TimShape layout;
     layout.depth = 16;
     layout.w = 10;
     layout.h = 6;
@@ -139,7 +139,7 @@ TEST(Thumbnailer, ReductionKeepsTheAspectAndAveragesAreas)
 TEST(Thumbnailer, ArgumentsAndTheWrittenFile)
 {
     TempDir dir;
-    const std::string tim = dir.Write("a.tim", BuildTim(TimSpec{}));
+    const std::string tim = dir.Write("a.tim", BuildTim(TimShape{}));
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {}, {tim}, {tim, dir.File("o.png"), "0"}, {tim, dir.File("o.png"), "-5"}, {tim, dir.File("o.png"), "99999"},
              {tim, dir.File("o.png"), "12x"}, {tim, dir.File("o.png"), "1", "x"}}) {

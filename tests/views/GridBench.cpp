@@ -66,7 +66,7 @@ struct Fixture {
 
 std::string WriteTims(const test::TempDir& dir, const std::string& name, int count)
 {
-    test::TimSpec shape;
+    test::TimShape shape;
     shape.depth = 4;
     shape.w = 64;   // 256 pixels
     shape.h = 128;

@@ -496,7 +496,7 @@ TEST_F(GridReadTest, ReadsFilesAndReportsProgress)
     SetClient(740, 525);
     // The frame decides on drops from the idle event; a read leaves the window's switch alone.
     view->setAcceptDrops(true);
-    test::TimSpec shape;
+    test::TimShape shape;
     const auto tim = test::BuildTim(shape);
     std::vector<uint8_t> a(0x10000 + tim.size() + 16, 0xEE);
     std::copy(tim.begin(), tim.end(), a.begin() + 0x800);
