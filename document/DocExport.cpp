@@ -51,7 +51,7 @@ bool CQuarnDoc::WritePng(const std::string& path, WriteMode mode)
     const CTimImage& image = m_currentImage;
     CWriteStatus status;
     // The mask is made for the palette shown; 24-bit images have none.
-    const bool transparent = m_set.mask != 0 && image.m_nDepth != 24 && image.m_pMask &&
+    const bool transparent = m_set.mask != 0 && image.m_layout.depth != 24 && image.m_pMask &&
                              image.m_nMaskSize == image.m_nBitmapSize;
     if (image.m_pBitmap && image.m_nBitmapSize > 0 && WritePngFile(path, image, transparent, mode, &status))
         return true;
@@ -62,8 +62,8 @@ bool CQuarnDoc::WritePng(const std::string& path, WriteMode mode)
 std::string CQuarnDoc::DefaultSaveName() const
 {
     const CTimImage& image = m_currentImage;
-    return DefaultImageName(image.m_pResult ? image.m_pResult->m_strDisplayName : std::string(), image.m_nNumber,
-                            image.m_nClutRows, m_nPalette, kMaxFileName);
+    return DefaultImageName(image.m_source.result ? image.m_source.result->m_strDisplayName : std::string(), image.m_source.number,
+                            image.m_layout.clutRows, m_nPalette, kMaxFileName);
 }
 
 }  // namespace quarn

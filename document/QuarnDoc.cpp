@@ -339,7 +339,7 @@ bool CQuarnDoc::OnUpdateCommand(CCmdUI& ui)
 {
     const unsigned id = ui.Id();
     const bool idle = IsIdle();
-    const int rows = m_currentImage.m_nClutRows;
+    const int rows = m_currentImage.m_layout.clutRows;
     switch (id) {
     case cmd::FileOpen:
     case cmd::OpenFolder:

@@ -7,6 +7,7 @@
 namespace quarn {
 
 class CTimImage;
+struct CTimLayout;
 
 // What the scan recorded of an image, to tell it from another image that a
 // file rewritten since the scan may now hold at the same place.
@@ -16,6 +17,8 @@ struct CImageShape {
     uint8_t depth = 0;
     uint16_t clutRows = 0;
 };
+// The shape of the image a record's layout describes.
+CImageShape ShapeOf(const CTimLayout& layout);
 
 // Reads the image whose header lies at `offset` in `path` into `out` (which is
 // cleared first), through the file's sectors when it is a raw CD image, as

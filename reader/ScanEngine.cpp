@@ -267,9 +267,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                         if (!ReadWithThumbnail(work, input, options))
                             return true;
                     }
-                    work.m_pResult = result;
-                    work.m_nOffset = static_cast<int64_t>(offset);
-                    work.m_nNumber = number;
+                    work.m_source = CImageSource{result, static_cast<int64_t>(offset), number};
                     auto record = std::make_unique<CTimImage>();
                     record->CopyFrom(work);
                     if (dump && IsDirectory(options.dumpFolder))

@@ -103,9 +103,7 @@ void CSlideShowDlg::LoadNext()
 {
     m_image.Clear();
     std::string path;
-    int64_t offset = -1;
-    int32_t number = -1;
-    CReadResult* result = nullptr;
+    CImageSource source;
     CImageShape shape;
     {
         auto lock = m_sequence.Lock();
@@ -120,20 +118,16 @@ void CSlideShowDlg::LoadNext()
             return;
         }
         m_nShownIndex = m_nNextIndex++;
-        if (record->m_pResult) {
-            result = record->m_pResult;
-            path = result->m_strPath;
-            offset = record->m_nOffset;
-            number = record->m_nNumber;
-            shape = CImageShape{record->m_nWidth, record->m_nHeight, record->m_nDepth, record->m_nClutRows};
+        if (record->m_source.result) {
+            source = record->m_source;
+            path = source.result->m_strPath;
+            shape = ShapeOf(record->m_layout);
         }
     }
     // A missing or rewritten file, or a read error, leaves the step empty.
-    if (!result || !ReReadImage(path, offset, shape, m_image))
+    if (!source.result || !ReReadImage(path, source.offset, shape, m_image))
         return;
-    m_image.m_pResult = result;
-    m_image.m_nOffset = offset;
-    m_image.m_nNumber = number;
+    m_image.m_source = source;
     if (m_params.transparency)
         m_image.MakeMask(0);
 }

@@ -382,19 +382,19 @@ public:
         bool read = false;
         try {
             if (m_source.IsOpen()) {
-                CSourceInput input(m_source, static_cast<uint64_t>(record.m_nOffset));
+                CSourceInput input(m_source, static_cast<uint64_t>(record.m_source.offset));
                 read = image.ReadFrom(input);
             }
         } catch (const CFileException&) {
             read = false;
         }
         if (!read) {
-            m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_nOffset) +
+            m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_source.offset) +
                          " could not be read again");
             return false;
         }
-        const bool paletted = image.m_nDepth <= 8;
-        const int rows = paletted ? image.m_nClutRows : 0;
+        const bool paletted = image.m_layout.depth <= 8;
+        const int rows = paletted ? image.m_layout.clutRows : 0;
         auto NameFor = [&](int palette) {
             return DefaultImageName(stem, number, rows, palette, kMaxNameBytes - kNameReserve);
         };
@@ -443,7 +443,7 @@ private:
                 ok = WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::CreateNew, &status);
                 break;
             case Format::Png:
-                ok = WritePngFile(path, image, m_transparent && image.m_nDepth != 24, WriteMode::CreateNew, &status);
+                ok = WritePngFile(path, image, m_transparent && image.m_layout.depth != 24, WriteMode::CreateNew, &status);
                 break;
             }
             if (ok || !status.exists)
@@ -524,9 +524,9 @@ std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CT
         std::snprintf(buf, sizeof buf,
                       ",\"offset\":%lld,\"number\":%d,\"depth\":%d,\"width\":%d,\"height\":%d,\"clut_colors\":%d,"
                       "\"clut_rows\":%d,\"x\":%d,\"y\":%d,\"thumbnail\":[%d,%d,%d,%d]}",
-                      static_cast<long long>(r.m_nOffset), r.m_nNumber, r.m_nDepth, r.m_nWidth, r.m_nHeight,
-                      r.m_nClutColors, r.m_nClutRows, r.m_nX, r.m_nY, r.m_nThumbLeft, r.m_nThumbTop, r.m_nThumbWidth,
-                      r.m_nThumbHeight);
+                      static_cast<long long>(r.m_source.offset), r.m_source.number, r.m_layout.depth, r.m_layout.width, r.m_layout.height,
+                      r.m_layout.clutColors, r.m_layout.clutRows, r.m_layout.x, r.m_layout.y, r.m_thumb.left, r.m_thumb.top, r.m_thumb.width,
+                      r.m_thumb.height);
         std::string line = "{\"type\":\"image\",\"file\":" + JsonString(result.m_strPath) + buf;
         if (place) {
             line.pop_back();
@@ -535,12 +535,12 @@ std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CT
         }
         return line;
     }
-    std::string palettes = r.m_nDepth <= 8 ? std::to_string(r.m_nClutColors) + "x" + std::to_string(r.m_nClutRows)
+    std::string palettes = r.m_layout.depth <= 8 ? std::to_string(r.m_layout.clutColors) + "x" + std::to_string(r.m_layout.clutRows)
                                            : "-";
-    std::snprintf(buf, sizeof buf, "%6d  %2d-bit  %4dx%-4d  %-8s  %5d %5d", r.m_nNumber, r.m_nDepth, r.m_nWidth,
-                  r.m_nHeight, palettes.c_str(), r.m_nX, r.m_nY);
+    std::snprintf(buf, sizeof buf, "%6d  %2d-bit  %4dx%-4d  %-8s  %5d %5d", r.m_source.number, r.m_layout.depth, r.m_layout.width,
+                  r.m_layout.height, palettes.c_str(), r.m_layout.x, r.m_layout.y);
     char offset[32];
-    std::snprintf(offset, sizeof offset, "  0x%010llx  ", static_cast<unsigned long long>(r.m_nOffset));
+    std::snprintf(offset, sizeof offset, "  0x%010llx  ", static_cast<unsigned long long>(r.m_source.offset));
     return offset + disc.Cell(place) + buf;
 }
 
@@ -557,7 +557,7 @@ public:
     void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
     {
         const CTimImage& r = *record;
-        const std::optional<CDiscPlace> place = m_disc.PlaceOf(static_cast<uint64_t>(r.m_nOffset));
+        const std::optional<CDiscPlace> place = m_disc.PlaceOf(static_cast<uint64_t>(r.m_source.offset));
         if (!m_options.json && m_fileImages == 0)
             m_output.Out(PrintableText(result->m_strPath) + "\n  offset        " + m_disc.Heading() +
                          "number  depth   size       palettes      x     y");
@@ -568,7 +568,7 @@ public:
                 // The stem has lost its extension already; the dot keeps the rest.
                 written = m_extractor->Extract(*result, r, DiscFileStem(place->path) + ".", m_disc.Number(*place));
             else
-                written = m_extractor->Extract(*result, r, result->m_strDisplayName, r.m_nNumber);
+                written = m_extractor->Extract(*result, r, result->m_strDisplayName, r.m_source.number);
             if (!written)
                 m_failed = true;
         }

@@ -78,19 +78,19 @@ std::array<std::string, 5> CTimInfoView::LabelTexts()
 std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, double zoom, int palette)
 {
     std::array<std::string, 5> v;
-    if (!image.m_pResult)
+    if (!image.m_source.result)
         return v;
-    v[0] = image.m_pResult->m_strPath;
-    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_nOffset)});
-    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_nWidth), std::to_string(image.m_nHeight),
+    v[0] = image.m_source.result->m_strPath;
+    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_source.offset)});
+    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_layout.width), std::to_string(image.m_layout.height),
                                                     std::to_string(static_cast<int>(zoom * 100))});
-    const int depth = std::clamp<int>(image.m_nDepth, 0, 62);
+    const int depth = std::clamp<int>(image.m_layout.depth, 0, 62);
     v[3] = FormatText(LoadStringText(kFormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
-    if (image.m_nClutRows < 2)
-        v[4] = std::to_string(image.m_nClutRows);
+    if (image.m_layout.clutRows < 2)
+        v[4] = std::to_string(image.m_layout.clutRows);
     else
         v[4] = FormatText(LoadStringText(kFormatPalettes),
-                          {std::to_string(image.m_nClutRows), std::to_string(palette + 1)});
+                          {std::to_string(image.m_layout.clutRows), std::to_string(palette + 1)});
     return v;
 }
 
@@ -118,7 +118,7 @@ void CTimInfoView::OnUpdate(int hint)
         // The palette commands keep the index within the rows; a stale index
         // (say, from a record that changed under us) must still not show a
         // row the image does not have.
-        if (image.m_pBitmap && m_pDoc->m_nPalette >= 0 && m_pDoc->m_nPalette < image.m_nClutRows)
+        if (image.m_pBitmap && m_pDoc->m_nPalette >= 0 && m_pDoc->m_nPalette < image.m_layout.clutRows)
             image.SetPalette(m_pDoc->m_nPalette);
         RebuildDisplay();
         break;
@@ -155,34 +155,23 @@ void CTimInfoView::LoadCurrentImage()
         // reader may be appending meanwhile.
         std::string path;
         CTimImage* record = nullptr;
-        CReadResult* result = nullptr;
-        int64_t offset = -1;
-        int32_t number = -1;
-        uint16_t width = 0, height = 0, clutRows = 0;
-        uint8_t depth = 0;
+        CImageSource source;
+        CTimLayout layout;
         {
             auto lock = m_pDoc->m_results.Lock();
             CImageIterator& it = m_pDoc->m_results.m_viewIterator;
             if (m_pDoc->m_results.SeekImage(it, static_cast<size_t>(m_pDoc->m_nSelection)))
                 record = m_pDoc->m_results.GetNextImage(it);
-            if (record && record->m_pResult) {
-                result = record->m_pResult;
-                path = result->m_strPath;
-                offset = record->m_nOffset;
-                number = record->m_nNumber;
-                width = record->m_nWidth;
-                height = record->m_nHeight;
-                depth = record->m_nDepth;
-                clutRows = record->m_nClutRows;
+            if (record && record->m_source.result) {
+                source = record->m_source;
+                layout = record->m_layout;
+                path = source.result->m_strPath;
             }
         }
         // A file rewritten since the scan may hold another image at the same
         // place; only the image the grid shows is taken.
-        if (result && ReReadImage(path, offset, CImageShape{ width, height, depth, clutRows }, current)) {
-            current.m_pResult = result;
-            current.m_nOffset = offset;
-            current.m_nNumber = number;
-        }
+        if (source.result && ReReadImage(path, source.offset, ShapeOf(layout), current))
+            current.m_source = source;
     }
 
     const bool mask = m_pDoc->m_set.mask != 0;
@@ -240,7 +229,7 @@ void CTimInfoView::paintEvent(QPaintEvent*)
         p.drawText(r, flags, QString::fromStdString(labels[i]));
     }
     const CTimImage& image = m_pDoc->m_currentImage;
-    if (!image.m_pResult)
+    if (!image.m_source.result)
         return;
     const auto values = ValueTexts(image, m_pDoc->m_dZoom, m_pDoc->m_nPalette);
     p.setFont(m_valueFont);
@@ -276,8 +265,8 @@ bool CTimInfoView::event(QEvent* event)
     const CTimImage& image = m_pDoc->m_currentImage;
     // The file name line, label and value, while the strip shows it.
     const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
-    if (!ShowDiscPlaceTip(*help, this, onName && image.m_pResult ? image.m_pResult->m_strPath : std::string(),
-                          onName && image.m_pResult ? image.m_nOffset : -1))
+    if (!ShowDiscPlaceTip(*help, this, onName && image.m_source.result ? image.m_source.result->m_strPath : std::string(),
+                          onName && image.m_source.result ? image.m_source.offset : -1))
         event->ignore();
     return true;
 }
