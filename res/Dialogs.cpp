@@ -55,7 +55,7 @@ constexpr CDlgControl kSheetAssoc[] = {
     {-1, CtlKind::StaticText, "表示するアイコン(&I):", 44, 38, 66, 8, 0},
     {1028, CtlKind::ListIcon, "", 43, 49, 130, 89, kTabStop},
     {1026, CtlKind::PushButton, "関連付けをする(&A)", 176, 120, 60, 18, kTabStop | kDisabled},
-    {-1, CtlKind::StaticText, "関連付けの抹消はエクスプローラーのメニューから行って下さい。", 44, 145, 184, 17, 0},
+    {-1, CtlKind::StaticText, "関連付けの抹消は端末で quarn-assoc unregister を実行して下さい。", 44, 145, 184, 17, 0},
 };
 
 constexpr CDlgControl kOption[] = {
