@@ -20,9 +20,11 @@ bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, con
         m_source.Open(m_sourcePath, m_sectors);
     }
     CTimImage image;
-    // The bytes as found come along with the image read again.
+    // Only the image the scan saw: a file rewritten since holds another one
+    // there. Its bytes as found come along.
+    const CImageShape shape{record.m_nWidth, record.m_nHeight, record.m_nDepth, record.m_nClutRows};
     const bool read = m_source.IsOpen() && record.m_nOffset >= 0 &&
-                      ReadImageAsFound(m_source, static_cast<uint64_t>(record.m_nOffset), nullptr, image, m_found);
+                      ReadImageAsFound(m_source, static_cast<uint64_t>(record.m_nOffset), &shape, image, m_found);
     if (!read) {
         m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_nOffset) +
                      " could not be read again");
