@@ -46,9 +46,6 @@ public:
     virtual bool OpenWithDesktop(const std::string& path) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
-    // Commands whose action is a dialog or an export live in the GUI; the
-    // document routes them here. True when handled.
-    virtual bool RunGuiCommand(unsigned /*id*/) { return false; }
     // A question with Yes and No; true for Yes. No is the answer that changes nothing.
     virtual bool AskYesNo(const std::string& /*text*/) { return false; }
     // The main frame's WindowSave, which the environment settings edit.
@@ -134,6 +131,9 @@ public:
     // A new file unless the user chose to replace the one at path.
     bool WriteBitmap(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     bool WriteTim(const std::string& path, WriteMode mode = WriteMode::CreateNew);
+    // The image's own bytes as they lie in its source file (read again from
+    // there), every field as found, where WriteTim writes its positions as 0.
+    bool WriteTimAsFound(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The display bitmap as shown (its palette), the mask's pixels transparent
     // while transparency is on.
     bool WritePng(const std::string& path, WriteMode mode = WriteMode::CreateNew);
@@ -144,10 +144,6 @@ public:
     // What the reader needs from the settings (buffer size clamped, thumbnail
     // box, dump folder).
     CScanOptions ScanOptions() const;
-
-    // Command routing.
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(CCmdUI& cmd) override;
 
     // Zoom steps and thumbnail sizes.
     static constexpr std::array<double, 7> kZoomSteps{0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0};
@@ -165,8 +161,29 @@ public:
     // The values the environment settings open with.
     CEnvironmentValues EnvironmentValues() const;
 
+    // --- the current image ---
+    // The selected image read again in full from its source, with the
+    // palette and the mask applied: what the pane shows and Save, Copy,
+    // Wallpaper and any later reader take, whether or not a pane exists.
+    const CTimImage& CurrentImage() const { return m_currentImage; }
     // The current image has a display bitmap.
     bool HasCurrentBitmap() const { return m_currentImage.m_pBitmap != nullptr; }
+    // Selects the image at `index` of the sequence (-1: none): palette 0, the
+    // image read again into the current image, the mask made, then
+    // HINT_SELECTION to every view. Selecting the selected image does nothing.
+    void SelectImage(int index);
+    // Reads the selected image again into the current image with the palette
+    // and the mask as they are; sends no hint. An image that cannot be read
+    // (missing file, rewritten since the scan) leaves it empty.
+    void LoadCurrentImage();
+    // The palette row shown: kept within the image's rows, applied to the
+    // current image and its mask, then HINT_PALETTE.
+    void SetPalette(int row);
+    // Transparency on or off: the mask made for the palette shown, then HINT_MASK.
+    void SetMask(bool on);
+
+    // A read runs (the reader has not yet set the idle event).
+    bool IsReading() const { return !IsIdle(); }
 
     // --- state, read directly by views, dialogs and the reader ---
     mutable CManualResetEvent m_abortEvent{false};
@@ -186,6 +203,10 @@ public:
     int m_nSheetPage = 0;
 
 private:
+    // The document's commands: reading, collections, palette, mask, zoom,
+    // help and the slide show.
+    void AddCommands();
+    void ApplyPalette();
     void AddArgument(const std::string& path);
 
     IDocumentUi* m_ui = nullptr;

@@ -38,7 +38,7 @@ private:
 // Where the blocks of an image lie, counted from its header's first byte, and
 // the header values a record keeps.
 struct CTimLayout {
-    int depth = 0;
+    uint8_t depth = 0;  // 4, 8, 16 or 24
     uint16_t clutColors = 0;
     uint16_t clutRows = 0;
     uint16_t x = 0;  // converted to pixels, as kept

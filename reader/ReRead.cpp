@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "image/ReadResult.h"
 #include "image/TimImage.h"
-#include "reader/ByteSource.h"
 
 namespace quarn {
 
@@ -12,27 +12,59 @@ CImageShape ShapeOf(const CTimLayout& layout)
     return {layout.width, layout.height, static_cast<uint8_t>(layout.depth), layout.clutRows};
 }
 
-bool ReReadImage(const std::string& path, int64_t offset, const CImageShape& shape, CTimImage& out)
+CReReadRequest ReReadRequestOf(const CTimImage& record)
+{
+    CReReadRequest request;
+    if (!record.m_source.result)
+        return request;
+    request.result = record.m_source.result;
+    request.path = record.m_source.result->m_strPath;
+    request.offset = record.m_source.offset;
+    request.number = record.m_source.number;
+    request.shape = ShapeOf(record.m_layout);
+    return request;
+}
+
+bool ReReadImage(CByteSource& source, int64_t offset, const CImageShape& shape, CTimImage& out)
+{
+    out.Clear();
+    if (offset < 0 || !source.IsOpen())
+        return false;
+    bool ok = false;
+    try {
+        CSourceInput input(source, static_cast<uint64_t>(offset));
+        ok = out.ReadFrom(input) && ShapeOf(out.m_layout) == shape;
+    } catch (const std::exception&) {
+        // A read error ends like any other failed read.
+        ok = false;
+    }
+    if (!ok)
+        out.Clear();
+    return ok;
+}
+
+bool ReReadImage(const std::string& path, int64_t offset, const CImageShape& shape, CTimImage& out,
+                 SectorMode sectors)
 {
     out.Clear();
     if (offset < 0)
         return false;
     CByteSource source;
-    if (!source.Open(path))
+    if (!source.Open(path, sectors))
         return false;
-    bool ok = false;
-    try {
-        CSourceInput input(source, static_cast<uint64_t>(offset));
-        ok = out.ReadFrom(input) && out.m_layout.width == shape.width && out.m_layout.height == shape.height &&
-             out.m_layout.depth == int{shape.depth} && out.m_layout.clutRows == shape.clutRows;
-    } catch (const std::exception&) {
-        // A read error ends like any other failed read.
-        ok = false;
-    }
-    source.Close();
-    if (!ok)
+    return ReReadImage(source, offset, shape, out);
+}
+
+bool ReReadImage(const CReReadRequest& request, CTimImage& out, SectorMode sectors)
+{
+    if (!request.result) {
         out.Clear();
-    return ok;
+        return false;
+    }
+    if (!ReReadImage(request.path, request.offset, request.shape, out, sectors))
+        return false;
+    out.m_source = CImageSource{request.result, request.offset, request.number};
+    return true;
 }
 
 }  // namespace quarn

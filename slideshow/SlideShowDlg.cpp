@@ -102,9 +102,7 @@ void CSlideShowDlg::RestartTimer()
 void CSlideShowDlg::LoadNext()
 {
     m_image.Clear();
-    std::string path;
-    CImageSource source;
-    CImageShape shape;
+    CReReadRequest request;
     {
         auto lock = m_sequence.Lock();
         const CTimImage* record = m_sequence.GetNextImage(m_iterator);
@@ -118,16 +116,11 @@ void CSlideShowDlg::LoadNext()
             return;
         }
         m_nShownIndex = m_nNextIndex++;
-        if (record->m_source.result) {
-            source = record->m_source;
-            path = source.result->m_strPath;
-            shape = ShapeOf(record->m_layout);
-        }
+        request = ReReadRequestOf(*record);
     }
     // A missing or rewritten file, or a read error, leaves the step empty.
-    if (!source.result || !ReReadImage(path, source.offset, shape, m_image))
+    if (!ReReadImage(request, m_image))
         return;
-    m_image.m_source = source;
     if (m_params.transparency)
         m_image.MakeMask(0);
 }

@@ -3,23 +3,21 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 
 #include "document/QuarnDoc.h"
-#include "reader/ReRead.h"
 #include "res/ImageMenu.h"
 #include "res/Strings.h"
 #include "ui/CommandManager.h"
 #include "ui/Fonts.h"
 #include "ui/SysColors.h"
 #include "views/DiscPlaceTip.h"
+#include "views/ExportCommands.h"
 #include "views/TimImageWnd.h"
 
 namespace quarn {
@@ -66,7 +64,6 @@ CTimInfoView::CTimInfoView(CQuarnDoc* doc, QWidget* parent)
 CTimInfoView::~CTimInfoView()
 {
     m_pDoc->RemoveView(this);
-    m_pDoc->m_currentImage.Clear();
 }
 
 std::array<std::string, 5> CTimInfoView::LabelTexts()
@@ -105,30 +102,23 @@ int CTimInfoView::LabelWidth() const
 
 void CTimInfoView::OnUpdate(int hint)
 {
-    CTimImage& image = m_pDoc->m_currentImage;
     switch (hint) {
     case HINT_CLEAR:
         m_pImageWnd->ReleaseDisplayImage();
         m_pImageWnd->SetupScrollBars(10, 10);
         break;
     case HINT_SELECTION:
-        LoadCurrentImage();
+        ShowCurrentImage();
         break;
     case HINT_PALETTE:
-        // The palette commands keep the index within the rows; a stale index
-        // (say, from a record that changed under us) must still not show a
-        // row the image does not have.
-        if (image.m_pBitmap && m_pDoc->m_nPalette >= 0 && m_pDoc->m_nPalette < image.m_layout.clutRows)
-            image.SetPalette(m_pDoc->m_nPalette);
+    case HINT_MASK:
+        // The document has applied the palette and the mask already.
         RebuildDisplay();
         break;
     case HINT_ZOOM:
         m_pImageWnd->SetZoom(m_pDoc->m_dZoom);
         m_pImageWnd->SetupScrollBars(m_pImageWnd->viewport()->width(), m_pImageWnd->viewport()->height());
         m_pImageWnd->ResetScrollPositions();
-        break;
-    case HINT_MASK:
-        RebuildDisplay();
         break;
     default:
         return;
@@ -138,47 +128,13 @@ void CTimInfoView::OnUpdate(int hint)
 
 void CTimInfoView::RebuildDisplay()
 {
-    CTimImage& image = m_pDoc->m_currentImage;
-    const bool mask = m_pDoc->m_set.mask != 0;
-    if (mask)
-        image.MakeMask(m_pDoc->m_nPalette);
-    m_pImageWnd->BuildDisplayBitmap(image, mask);
+    m_pImageWnd->BuildDisplayBitmap(m_pDoc->CurrentImage(), m_pDoc->m_set.mask != 0);
 }
 
-void CTimInfoView::LoadCurrentImage()
+void CTimInfoView::ShowCurrentImage()
 {
-    CTimImage& current = m_pDoc->m_currentImage;
-    current.Clear();
-
-    if (m_pDoc->m_nSelection >= 0) {
-        // Take what is needed from the grid record under the list's lock: the
-        // reader may be appending meanwhile.
-        std::string path;
-        CTimImage* record = nullptr;
-        CImageSource source;
-        CTimLayout layout;
-        {
-            auto lock = m_pDoc->m_results.Lock();
-            CImageIterator& it = m_pDoc->m_results.m_viewIterator;
-            if (m_pDoc->m_results.SeekImage(it, static_cast<size_t>(m_pDoc->m_nSelection)))
-                record = m_pDoc->m_results.GetNextImage(it);
-            if (record && record->m_source.result) {
-                source = record->m_source;
-                layout = record->m_layout;
-                path = source.result->m_strPath;
-            }
-        }
-        // A file rewritten since the scan may hold another image at the same
-        // place; only the image the grid shows is taken.
-        if (source.result && ReReadImage(path, source.offset, ShapeOf(layout), current))
-            current.m_source = source;
-    }
-
-    const bool mask = m_pDoc->m_set.mask != 0;
-    if (mask)
-        current.MakeMask(m_pDoc->m_nPalette);
     m_pImageWnd->SetZoom(m_pDoc->m_dZoom);
-    m_pImageWnd->BuildDisplayBitmap(current, mask);
+    RebuildDisplay();
     m_pImageWnd->SetupScrollBars(m_pImageWnd->viewport()->width(), m_pImageWnd->viewport()->height());
     m_pImageWnd->ResetScrollPositions();
     update();
@@ -228,7 +184,7 @@ void CTimInfoView::paintEvent(QPaintEvent*)
         const QRect r(8 + kColumn[i] * pitch, 2 + 15 * kRow[i], label, 13);
         p.drawText(r, flags, QString::fromStdString(labels[i]));
     }
-    const CTimImage& image = m_pDoc->m_currentImage;
+    const CTimImage& image = m_pDoc->CurrentImage();
     if (!image.m_source.result)
         return;
     const auto values = ValueTexts(image, m_pDoc->m_dZoom, m_pDoc->m_nPalette);
@@ -262,7 +218,7 @@ bool CTimInfoView::event(QEvent* event)
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const CTimImage& image = m_pDoc->m_currentImage;
+    const CTimImage& image = m_pDoc->CurrentImage();
     // The file name line, label and value, while the strip shows it.
     const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
     if (!ShowDiscPlaceTip(*help, this, onName && image.m_source.result ? image.m_source.result->m_strPath : std::string(),
@@ -307,56 +263,28 @@ void CTimInfoView::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+CCommandManager* CTimInfoView::Commands()
+{
+    // The window's commands when the view sits in one; a view on its own
+    // answers with the document's commands and the export commands.
+    QWidget* top = window();
+    if (auto* manager = top->findChild<CCommandManager*>(QString(), Qt::FindDirectChildrenOnly))
+        return manager;
+    if (!m_lonelyCommands) {
+        AddExportCommands(m_exportCommands, *m_pDoc, this);
+        m_lonelyCommands = new CCommandManager(this);
+        m_lonelyCommands->Register(&CommandTable());
+        m_lonelyCommands->Register(&m_pDoc->CommandTable());
+        m_lonelyCommands->Register(&m_exportCommands);
+    }
+    return m_lonelyCommands;
+}
+
 QMenu* CTimInfoView::CreateContextMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QString::number(kContextMenuId));
-    // The frame's routing when there is a frame; on its own the view passes
-    // the commands to the document, where every item of this menu lives.
-    CCommandManager* manager = window() ? window()->findChild<CCommandManager*>() : nullptr;
-    std::vector<QMenu*> open{menu};
-    QActionGroup* group = nullptr;
-    for (const res::CMenuEntry& e : res::ImageContextMenu()) {
-        if (e.kind != res::MenuKind::Item || !IsExclusiveCommand(e.id))
-            group = nullptr;
-        switch (e.kind) {
-        case res::MenuKind::Popup:
-            open.push_back(open.back()->addMenu(QString::fromUtf8(e.text)));
-            break;
-        case res::MenuKind::End:
-            if (open.size() > 1)
-                open.pop_back();
-            break;
-        case res::MenuKind::Separator:
-            open.back()->addSeparator();
-            break;
-        case res::MenuKind::Item: {
-            const unsigned id = e.id;
-            QAction* action = open.back()->addAction(QString::fromUtf8(e.text));
-            action->setData(id);
-            if (IsExclusiveCommand(id))
-                AddToExclusiveRun(open.back(), action, group);
-            CCmdUI state(id);
-            if (manager) {
-                state = manager->Query(id);
-            } else if (!OnUpdateCommand(state)) {
-                m_pDoc->OnUpdateCommand(state);
-            }
-            action->setEnabled(state.IsEnabled());
-            if (state.CheckWasSet()) {
-                action->setCheckable(true);
-                action->setChecked(state.IsChecked());
-            }
-            connect(action, &QAction::triggered, this, [this, manager = QPointer<CCommandManager>(manager), id] {
-                if (manager)
-                    manager->Execute(id);
-                else if (!OnCommand(id))
-                    m_pDoc->OnCommand(id);
-            });
-            break;
-        }
-        }
-    }
+    Commands()->BuildPopupMenu(menu, res::ImageContextMenu());
     return menu;
 }
 
