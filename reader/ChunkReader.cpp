@@ -1,226 +1,73 @@
 #include "reader/ChunkReader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
-#include "platform/Event.h"
 #include "platform/File.h"
 #include "reader/ByteSource.h"
 
 namespace quarn {
 namespace {
 
-// Reads within a chunk stay small so the copy runs out of the processor's
-// cache, and so that a stop is seen soon even on a slow drive.
-constexpr size_t kPiece = 128 * 1024;
-constexpr size_t kPieceSectors = kPiece / kRawSectorSize;
-// How often a wait for the next chunk looks at the stop.
-constexpr auto kAbortPoll = std::chrono::milliseconds(5);
+// Sectors read at once when a candidate runs on past what a worker holds.
+constexpr size_t kStreamBlockSectors = 16;
 
 }  // namespace
 
-CChunkReader::CChunkReader(const CByteSource& source, size_t chunkSize, size_t overlap, uint8_t* first,
-                           uint8_t* second, const CManualResetEvent* abort)
-    : m_source(source), m_chunkSize(chunkSize), m_overlap(overlap), m_abort(abort), m_ahead(second != nullptr)
+CChunkSource::CChunkSource(const CByteSource& source)
+    : m_source(source),
+      m_length(source.Length()),
+      m_unit(source.Layout() == ByteLayout::raw2352 ? kRawSectorSize : 1)
 {
-    m_slots[0].data = first;
-    m_slots[1].data = second;
-    for (Slot& slot : m_slots)
-        slot.segments.reserve(source.Layout() == ByteLayout::raw2352 ? chunkSize / kUserSectorSize + 4 : 2);
-    if (source.Layout() == ByteLayout::raw2352)
-        m_rawPiece.reset(new uint8_t[kPieceSectors * kRawSectorSize]);
-    if (m_ahead) {
-        try {
-            m_thread = std::thread([this] { Produce(); });
-        } catch (const std::system_error&) {
-            m_ahead = false;  // no thread to be had: read in the caller's thread
-        }
-    }
 }
 
-CChunkReader::~CChunkReader()
+size_t CChunkSource::Read(uint64_t from, uint64_t to, uint8_t* out, size_t base, std::vector<CStreamPiece>& pieces) const
 {
-    if (m_thread.joinable()) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_cv.notify_all();
-        m_thread.join();
+    const size_t want = static_cast<size_t>(to - from);
+    const size_t got = m_source.File().ReadAt(from, out, want);
+    if (m_unit == 1) {
+        if (got > 0)
+            pieces.push_back({base, static_cast<uint32_t>(got), from});
+        return got;
     }
+    for (size_t k = 0; k + m_unit <= got; k += m_unit) {
+        const CSectorData d = RawSectorData(out + k);
+        if (d.size > 0)
+            pieces.push_back({base + k + d.start, d.size, from + k + d.start});
+    }
+    return got;
 }
 
-bool CChunkReader::Stopping() const
+size_t CChunkSource::ReadStream(uint64_t fileOffset, uint8_t* out, size_t count) const
 {
-    return m_abort && m_abort->IsSet();
-}
-
-void CChunkReader::Append(Slot& slot, const uint8_t* bytes, size_t count, uint64_t fileOffset)
-{
-    if (count == 0)
-        return;
-    if (bytes)
-        std::memcpy(slot.data + slot.size, bytes, count);
-    const bool joins = !slot.segments.empty() &&
-                       slot.segments.back().fileOffset + (slot.size - slot.segments.back().at) == fileOffset;
-    if (!joins)
-        slot.segments.push_back({slot.size, fileOffset});
-    slot.size += count;
-}
-
-void CChunkReader::Fill(Slot& slot)
-{
-    slot.size = 0;
-    slot.segments.clear();
-    slot.errorCause = 0;
-    slot.aborted = false;
-    // The bytes the chunk before could not test start this one.
-    if (!m_carry.empty()) {
-        std::memcpy(slot.data, m_carry.data(), m_carry.size());
-        slot.segments = m_carrySegments;
-        slot.size = m_carry.size();
+    const CFile& file = m_source.File();
+    if (m_unit == 1) {
+        if (fileOffset >= m_length)
+            return 0;
+        return file.ReadAt(fileOffset, out, static_cast<size_t>(std::min<uint64_t>(count, m_length - fileOffset)));
     }
-    try {
-        if (m_source.Layout() == ByteLayout::raw2352)
-            FillRaw(slot);
-        else
-            FillPlain(slot);
-    } catch (const CFileException& e) {
-        slot.errorCause = e.Cause() ? e.Cause() : CFileException::generic;
-        slot.errorOs = e.OsError();
-    }
-    slot.last = m_atEnd;
-
-    m_carry.clear();
-    m_carrySegments.clear();
-    if (slot.errorCause == 0 && !slot.aborted && slot.size > m_overlap) {
-        const size_t from = slot.size - m_overlap;
-        m_carry.assign(slot.data + from, slot.data + slot.size);
-        for (size_t k = 0; k < slot.segments.size(); ++k) {
-            const Segment& s = slot.segments[k];
-            const size_t end = k + 1 < slot.segments.size() ? slot.segments[k + 1].at : slot.size;
-            if (end <= from)
+    const uint64_t sectors = m_length / m_unit;
+    uint64_t s = fileOffset / m_unit;
+    uint32_t within = static_cast<uint32_t>(fileOffset % m_unit);
+    std::vector<uint8_t> block(kStreamBlockSectors * m_unit);
+    size_t done = 0;
+    while (done < count && s < sectors) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kStreamBlockSectors, sectors - s));
+        const size_t got = file.ReadAt(s * m_unit, block.data(), n * m_unit) / m_unit;
+        for (size_t k = 0; k < got && done < count; ++k, within = 0) {
+            const CSectorData d = RawSectorData(block.data() + k * m_unit);
+            if (d.size == 0 || within >= d.start + d.size)
                 continue;
-            const size_t at = std::max(s.at, from);
-            m_carrySegments.push_back({at - from, s.fileOffset + (at - s.at)});
+            const uint32_t at = std::max(within, d.start);
+            const size_t take = std::min<size_t>(count - done, d.start + d.size - at);
+            std::memcpy(out + done, block.data() + k * m_unit + at, take);
+            done += take;
         }
-    }
-}
-
-void CChunkReader::FillPlain(Slot& slot)
-{
-    const CFile& file = m_source.File();
-    while (slot.size < m_chunkSize && !m_atEnd) {
-        if (Stopping()) {
-            slot.aborted = true;
-            return;
-        }
-        const uint64_t left = m_source.Length() - std::min(m_filePos, m_source.Length());
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(std::min(kPiece, m_chunkSize - slot.size), left));
-        if (want == 0) {
-            m_atEnd = true;
+        if (got < n)
             break;
-        }
-        const size_t got = file.ReadAt(m_filePos, slot.data + slot.size, want);
-        Append(slot, nullptr, got, m_filePos);
-        m_filePos += got;
-        if (got < want || m_filePos >= m_source.Length())
-            m_atEnd = true;
+        s += n;
     }
-}
-
-void CChunkReader::FillRaw(Slot& slot)
-{
-    const CFile& file = m_source.File();
-    const uint64_t sectors = m_source.Length() / kRawSectorSize;
-    // Whole sectors only: a chunk ends where the next sector's data no longer fits.
-    while (m_chunkSize - slot.size >= kUserSectorSize && !m_atEnd) {
-        if (Stopping()) {
-            slot.aborted = true;
-            return;
-        }
-        const uint64_t next = m_filePos / kRawSectorSize;
-        const uint64_t left = sectors - std::min(next, sectors);
-        const size_t want = static_cast<size_t>(
-            std::min<uint64_t>(std::min(kPieceSectors, (m_chunkSize - slot.size) / kUserSectorSize), left));
-        if (want == 0) {
-            m_atEnd = true;
-            break;
-        }
-        const size_t got = file.ReadAt(m_filePos, m_rawPiece.get(), want * kRawSectorSize) / kRawSectorSize;
-        for (size_t k = 0; k < got; ++k) {
-            const uint8_t* sector = m_rawPiece.get() + k * kRawSectorSize;
-            const CSectorData d = RawSectorData(sector);
-            if (d.size > 0)
-                Append(slot, sector + d.start, d.size, m_filePos + k * kRawSectorSize + d.start);
-        }
-        m_filePos += got * kRawSectorSize;
-        if (got < want || m_filePos / kRawSectorSize >= sectors)
-            m_atEnd = true;
-    }
-}
-
-void CChunkReader::Produce()
-{
-    for (size_t k = 0;; ++k) {
-        Slot& slot = m_slots[k % 2];
-        {
-            std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [&] { return m_stop || !slot.ready; });
-            if (m_stop)
-                return;
-        }
-        Fill(slot);
-        const bool last = slot.errorCause != 0 || slot.aborted || slot.last || slot.size <= m_overlap;
-        {
-            std::lock_guard lock(m_mutex);
-            slot.ready = true;
-        }
-        m_cv.notify_all();
-        if (last)
-            return;
-    }
-}
-
-CChunkReader::Chunk CChunkReader::Next()
-{
-    Slot& slot = m_ahead ? m_slots[m_consumed % 2] : m_slots[0];
-    if (m_ahead) {
-        std::unique_lock lock(m_mutex);
-        if (m_consumed > 0) {
-            // The chunk handed out before is done with: its slot may be refilled.
-            m_slots[(m_consumed - 1) % 2].ready = false;
-            m_cv.notify_all();
-        }
-        while (!slot.ready) {
-            if (!m_abort) {
-                m_cv.wait(lock, [&] { return slot.ready; });
-                break;
-            }
-            // A slow drive may take seconds for a chunk; the stop must not wait for it.
-            if (m_cv.wait_for(lock, kAbortPoll, [&] { return slot.ready; }))
-                break;
-            if (m_abort->IsSet()) {
-                Chunk stopped;
-                stopped.aborted = true;
-                return stopped;
-            }
-        }
-    } else {
-        Fill(slot);
-    }
-    ++m_consumed;
-    if (slot.errorCause != 0)
-        throw CFileException(slot.errorCause, slot.errorOs);
-    Chunk chunk;
-    chunk.data = slot.data;
-    chunk.size = slot.size;
-    chunk.segments = slot.segments.data();
-    chunk.segmentCount = slot.segments.size();
-    chunk.last = slot.last;
-    chunk.aborted = slot.aborted;
-    return chunk;
+    return done;
 }
 
 }  // namespace quarn

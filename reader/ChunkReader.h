@@ -1,96 +1,58 @@
-// Reads a byte source as a sequence of chunks that overlap by a few bytes,
-// one chunk ahead on a thread of its own, so that copying the next chunk out
-// of the page cache runs while the current one is searched. A raw CD image
-// gives the user data of its data sectors, and each chunk says where in the
-// file each of its bytes lies.
+// The one place where the scan learns how a file's data stream lies in the
+// file: for a run of the file, which bytes are data and where each piece of
+// them is. A plain file is one piece; a raw CD image gives the user data of
+// each data sector where it lies in what was read, without copying it again.
+//
+// Everything here may be called from several threads at once: reads go
+// through CFile::ReadAt, which keeps no shared position.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace quarn {
 
 class CByteSource;
-class CManualResetEvent;
 
-class CChunkReader {
+// `size` bytes of the data stream at buffer offset `at`, which lie one after
+// the other in the file from fileOffset.
+struct CStreamPiece {
+    size_t at = 0;
+    uint32_t size = 0;
+    uint64_t fileOffset = 0;
+};
+
+class CChunkSource {
 public:
-    // The chunk's bytes from `at` up to the next segment's `at` (or the end)
-    // lie one after the other in the file from fileOffset.
-    struct Segment {
-        size_t at = 0;
-        uint64_t fileOffset = 0;
-    };
+    // source: open; it must outlive this object.
+    explicit CChunkSource(const CByteSource& source);
 
-    struct Chunk {
-        const uint8_t* data = nullptr;
-        size_t size = 0;      // the last chunk of a source holds overlap bytes or fewer
-        const Segment* segments = nullptr;
-        size_t segmentCount = 0;
-        bool last = false;    // no data follows this chunk's end
-        bool aborted = false; // the stop came first: nothing to search
-    };
+    // The file length taken at open.
+    uint64_t Length() const { return m_length; }
+    // Runs start and end on multiples of this (1, or the sector size).
+    uint32_t Unit() const { return m_unit; }
+    // File bytes read past the end of a run so that a header that starts
+    // in its last bytes is tested in memory.
+    uint32_t Overlap() const { return m_unit == 1 ? 8 : m_unit; }
 
-    // source: open, read by this object from its own thread as well (through
-    // CFile::ReadAt, which shares the handle safely). first, second: buffers
-    // of chunkSize bytes owned by the caller; with a second buffer the
-    // reading runs one chunk ahead on a thread of its own (worth it only for
-    // sources of several chunks). abort, when given, is looked at between
-    // the pieces of a chunk's read and while waiting for a chunk.
-    CChunkReader(const CByteSource& source, size_t chunkSize, size_t overlap, uint8_t* first, uint8_t* second,
-                 const CManualResetEvent* abort = nullptr);
-    ~CChunkReader();
-    CChunkReader(const CChunkReader&) = delete;
-    CChunkReader& operator=(const CChunkReader&) = delete;
+    // Reads the file bytes [from, to) into out (room for to - from bytes) and
+    // appends the data pieces they hold, in order, with `at` counted from
+    // out - base. from is a multiple of Unit(); to is one or the length.
+    // Returns the bytes read: fewer than asked when the file ends first
+    // (it was cut while read); their pieces are appended all the same. A
+    // read error throws the file exception.
+    size_t Read(uint64_t from, uint64_t to, uint8_t* out, size_t base, std::vector<CStreamPiece>& pieces) const;
 
-    // The next chunk, which stays valid until the following call. A read
-    // error arrives here as the file exception the read raised. The chunk
-    // after a last or aborted one is never asked for.
-    Chunk Next();
+    // Up to count bytes of the data stream from fileOffset (which lies in
+    // data) on through the data that follows, wherever it lies; fewer at the
+    // end of the data or of the file. Read errors throw.
+    size_t ReadStream(uint64_t fileOffset, uint8_t* out, size_t count) const;
 
 private:
-    struct Slot {
-        uint8_t* data = nullptr;
-        size_t size = 0;
-        std::vector<Segment> segments;
-        int32_t errorCause = 0;  // non-zero: the read failed with this cause
-        int errorOs = 0;
-        bool last = false;
-        bool aborted = false;
-        bool ready = false;
-    };
-
-    void Fill(Slot& slot);
-    void FillPlain(Slot& slot);
-    void FillRaw(Slot& slot);
-    void Append(Slot& slot, const uint8_t* bytes, size_t count, uint64_t fileOffset);
-    bool Stopping() const;
-    void Produce();
-
     const CByteSource& m_source;
-    const size_t m_chunkSize;
-    const size_t m_overlap;
-    const CManualResetEvent* m_abort;
-    Slot m_slots[2];
-    size_t m_consumed = 0;  // chunks handed out by Next
-
-    // The filling side's own state.
-    uint64_t m_filePos = 0;      // next file byte to read
-    bool m_atEnd = false;        // the source has nothing more
-    std::vector<uint8_t> m_carry;  // the last overlap bytes of the chunk before
-    std::vector<Segment> m_carrySegments;
-    std::unique_ptr<uint8_t[]> m_rawPiece;
-
-    bool m_ahead;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_stop = false;
-    std::thread m_thread;
+    uint64_t m_length;
+    uint32_t m_unit;
 };
 
 }  // namespace quarn
