@@ -125,7 +125,6 @@ struct CChunkOut {
 struct CFileJob {
     const CChunkSource* source = nullptr;
     CReadResult* result = nullptr;
-    uint64_t chunkBytes = 0;
     uint64_t chunkCount = 0;
     const CScanOptions* options = nullptr;
     bool dump = false;
@@ -181,9 +180,8 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     m_out = &out;
     const CChunkSource& source = *job.source;
     const uint64_t length = source.Length();
-    const uint64_t begin = index * job.chunkBytes;
-    const uint64_t end = std::min(length, begin + job.chunkBytes);
-    const uint64_t readEnd = std::min(length, end + source.Overlap());
+    uint64_t begin = 0, end = 0, readEnd = 0;
+    source.Chunk(index, begin, end, readEnd);
     const size_t need = static_cast<size_t>(readEnd - begin);
     if (need > m_capacity) {
         m_buffer.reset();
@@ -199,8 +197,6 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     m_dumpNow = job.dump && IsDirectory(job.options->dumpFolder);
     out.dumped = m_dumpNow;
 
-    const uint64_t unit = source.Unit();
-    const uint64_t step = std::max<uint64_t>(unit, kStep / unit * unit);
     bool whole = false;
     try {
         for (uint64_t pos = begin; pos < readEnd;) {
@@ -208,13 +204,13 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
                 out.aborted = true;
                 return;
             }
-            const uint64_t to = std::min(readEnd, pos + step);
+            const uint64_t to = source.StepEnd(pos, readEnd, kStep);
             const size_t first = m_pieces.size();
             const size_t got =
                 source.Read(pos, to, m_buffer.get() + (pos - begin), static_cast<size_t>(pos - begin), m_pieces);
             for (size_t k = first; k < m_pieces.size() && !m_stopped; ++k) {
-                if (m_pieces[k].fileOffset < end)
-                    Search(k, static_cast<size_t>(std::min<uint64_t>(m_pieces[k].size, end - m_pieces[k].fileOffset)));
+                if (m_pieces[k].offset < end)
+                    Search(k, static_cast<size_t>(std::min<uint64_t>(m_pieces[k].size, end - m_pieces[k].offset)));
             }
             if (m_stopped) {
                 out.aborted = true;
@@ -282,7 +278,7 @@ void CChunkWorker::Search(size_t piece, size_t own)
             return false;
         }
         if (shape == TimLayoutResult::image)
-            Make(data + j, layout, p.fileOffset + j);
+            Make(data + j, layout, p.offset + j);
         else
             m_deferred.push_back({piece, j});
         return true;
@@ -300,7 +296,7 @@ size_t CChunkWorker::Gather(const CDeferred& d, size_t need, const uint8_t*& dat
     size_t k = d.piece;
     // Pieces that follow one another in the buffer and in the file are one run.
     while (run < need && k + 1 < m_pieces.size() && m_pieces[k + 1].at == m_pieces[k].at + m_pieces[k].size &&
-           m_pieces[k + 1].fileOffset == m_pieces[k].fileOffset + m_pieces[k].size) {
+           m_pieces[k + 1].offset == m_pieces[k].offset + m_pieces[k].size) {
         ++k;
         run += m_pieces[k].size;
     }
@@ -321,7 +317,7 @@ size_t CChunkWorker::Gather(const CDeferred& d, size_t need, const uint8_t*& dat
 
 void CChunkWorker::Settle(const CDeferred& d)
 {
-    const uint64_t fileOffset = m_pieces[d.piece].fileOffset + d.at;
+    const uint64_t fileOffset = m_pieces[d.piece].offset + d.at;
     CTimLayout layout;
     size_t need = 32;
     for (;;) {
@@ -350,7 +346,7 @@ void CChunkWorker::Settle(const CDeferred& d)
         return;
     for (;;) {
         m_scratch.resize(need);
-        const size_t got = m_job->source->ReadStream(fileOffset, m_scratch.data(), need);
+        const size_t got = m_job->source->ReadData(fileOffset, m_scratch.data(), need);
         const TimLayoutResult shape = ParseTimLayout(m_scratch.data(), got, layout);
         if (shape == TimLayoutResult::image)
             Make(m_scratch.data(), layout, fileOffset);
@@ -382,11 +378,11 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
 // passed on next, and passes them on in order on the calling thread. False
 // when no worker thread could be started (nothing was searched then).
 template <typename Deliver>
-bool ScanWithPool(const CFileJob& job, unsigned workers, std::vector<std::unique_ptr<CChunkWorker>>& crew,
+bool ScanWithPool(const CFileJob& job, uint64_t chunkBytes, unsigned workers, std::vector<std::unique_ptr<CChunkWorker>>& crew,
                   std::atomic<bool>& stop, const CManualResetEvent& abort, bool& aborted, Deliver&& deliver)
 {
     const uint64_t inFlight =
-        std::max<uint64_t>(workers, std::min<uint64_t>(2 * workers, kInFlightBytes / job.chunkBytes));
+        std::max<uint64_t>(workers, std::min<uint64_t>(2 * workers, kInFlightBytes / chunkBytes));
     std::vector<CChunkOut> slots(static_cast<size_t>(inFlight));
     std::mutex mutex;
     std::condition_variable workReady, chunkDone;
@@ -522,11 +518,11 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
             m_list.AddResult(std::move(owned));
             continue;
         }
-        source.File().AdviseSequential();
+        source.AdviseSequential();
         m_list.AddResult(std::move(owned));
         sink.FileOpened(*result, source.Layout());
 
-        const CChunkSource chunks(source);
+        const CChunkSource chunks(source, chunkBase);
         const uint64_t length = chunks.Length();
         m_progress.SetName(result->m_strDisplayName);
         m_progress.length.store(length);
@@ -534,13 +530,11 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
         m_progress.fileIndex.store(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)));
         sink.PostProgress(PROGRESS_FILE_BEGIN);
 
-        const uint64_t unit = chunks.Unit();
         std::atomic<bool> stop{false};
         CFileJob job;
         job.source = &chunks;
         job.result = result;
-        job.chunkBytes = std::max<uint64_t>(unit, chunkBase / unit * unit);
-        job.chunkCount = (length + job.chunkBytes - 1) / job.chunkBytes;
+        job.chunkCount = chunks.ChunkCount();
         job.options = &options;
         job.dump = dump;
         job.abort = &m_abort;
@@ -589,12 +583,14 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                 aborted = true;
                 return false;
             }
-            m_progress.position.store(std::min(length, (index + 1) * job.chunkBytes), std::memory_order_relaxed);
+            uint64_t begin = 0, end = 0, readEnd = 0;
+            chunks.Chunk(index, begin, end, readEnd);
+            m_progress.position.store(end, std::memory_order_relaxed);
             return true;
         };
 
         const bool pooled = workers > 1 && job.chunkCount >= kPoolMinChunks &&
-                            ScanWithPool(job, workers, crew, stop, m_abort, aborted, deliver);
+                            ScanWithPool(job, chunkBase, workers, crew, stop, m_abort, aborted, deliver);
         if (!pooled) {
             CChunkOut out;
             for (uint64_t k = 0; k < job.chunkCount; ++k) {
