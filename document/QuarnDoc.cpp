@@ -61,6 +61,7 @@ void CQuarnDoc::ClearContents()
     m_fileList.clear();
     m_currentImage.Clear();
     m_nSelection = -1;
+    m_marks.Clear();
 }
 
 void CQuarnDoc::Clear()

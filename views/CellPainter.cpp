@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 #include <QPalette>
 #include <QRect>
 #include <QSize>
@@ -171,6 +172,29 @@ void CCellPainter::DrawCell(QPainter& p, const QPalette& pal, const CTimImage& i
     DrawCellText(p, fm, QRect(cell.left + 5, cell.bottom - 28, w - 10, 12), name);
     const QString number = QStringLiteral("No.") + QString::fromStdString(FormatNumber(image.m_source.number));
     DrawCellText(p, fm, QRect(cell.left + 5, cell.bottom - 16, w - 10, 12), number);
+}
+
+void CCellPainter::DrawMark(QPainter& p, const QPalette& pal, const CCellRect& cell) const
+{
+    const int w = cell.right - cell.left;
+    const int h = cell.bottom - cell.top;
+    const QColor mark = pal.color(QPalette::Highlight);
+    // Over the button's bevel, outside the selection's focus frame.
+    p.fillRect(cell.left + 1, cell.top + 1, w - 1, 2, mark);
+    p.fillRect(cell.left + 1, cell.bottom - 2, w - 1, 2, mark);
+    p.fillRect(cell.left + 1, cell.top + 1, 2, h - 1, mark);
+    p.fillRect(cell.right - 2, cell.top + 1, 2, h - 1, mark);
+    // The tick in a square badge over the thumbnail box's top-right corner.
+    constexpr int kBadge = 13;
+    const QRect badge(cell.right - kBadge - 4, cell.top + 12, kBadge, kBadge);
+    p.fillRect(badge, mark);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(pal.color(QPalette::HighlightedText), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tick[3] = {QPointF(badge.left() + 3, badge.top() + 6.5), QPointF(badge.left() + 5.5, badge.top() + 9.5),
+                             QPointF(badge.left() + 10, badge.top() + 3.5)};
+    p.drawPolyline(tick, 3);
+    p.restore();
 }
 
 }  // namespace quarn

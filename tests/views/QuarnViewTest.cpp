@@ -383,6 +383,81 @@ TEST_F(GridViewTest, SelectedCellHasAnInvertedDottedFrame)
     EXPECT_EQ(shot.pixel(unselected.left + 3, unselected.top + 4), face);
 }
 
+// Ctrl+click toggles a mark, Shift+click marks the run from the current
+// image, Ctrl+A marks all and Esc clears them when no read runs; the
+// current image and the keys that move it stay as they were.
+TEST_F(GridViewTest, MarksWithTheMouseAndTheKeys)
+{
+    SetClient(740, 525);
+    AddImages(30);
+    QWidget* vp = view->viewport();
+    auto centre = [&](int k) {
+        const CCellRect c = view->Layout().Cell(k);
+        return QPoint((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+    };
+    auto marked = [&] {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < 30; ++i)
+            if (doc->m_marks.IsMarked(i))
+                out.push_back(i);
+        return out;
+    };
+    QTest::mouseClick(vp, Qt::LeftButton, {}, centre(4));
+    ASSERT_EQ(doc->m_nSelection, 4);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, centre(2));
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, centre(12));
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, centre(12));
+    EXPECT_EQ(marked(), (std::vector<size_t>{2}));
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, centre(7));
+    EXPECT_EQ(marked(), (std::vector<size_t>{2, 4, 5, 6, 7}));
+    EXPECT_EQ(doc->m_nSelection, 4);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_EQ(doc->m_nSelection, 5);
+    EXPECT_EQ(doc->m_marks.Count(), 5u);
+
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_marks.Count(), 30u);
+    doc->m_idleEvent.Reset();  // a read runs: Esc is the frame's, to stop it
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(doc->m_marks.Count(), 30u);
+    doc->m_idleEvent.Set();
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(doc->m_marks.Count(), 0u);
+    EXPECT_EQ(doc->m_nSelection, 5);
+
+    // Images cleared: their marks go with them.
+    doc->m_marks.MarkAll(30);
+    doc->Clear();
+    EXPECT_EQ(doc->m_marks.Count(), 0u);
+}
+
+// A marked cell has a frame of the highlight colour over its button edge,
+// apart from the selection's dotted frame, which stays as it was.
+TEST_F(GridViewTest, AMarkedCellReadsApartFromTheSelection)
+{
+    SetClient(740, 525);
+    AddImages(3);
+    view->SelectImage(1);
+    view->clearFocus();
+    doc->m_marks.Toggle(1);
+    doc->m_marks.Toggle(2);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRgb mark = view->palette().color(QPalette::Highlight).rgb();
+    for (int k : {0, 1, 2}) {
+        SCOPED_TRACE(k);
+        const CCellRect c = view->Layout().Cell(k);
+        const bool on = k != 0;
+        EXPECT_EQ(shot.pixel(c.left + 1, c.top + 30) == mark, on);
+        EXPECT_EQ(shot.pixel(c.right - 1, c.top + 30) == mark, on);
+        EXPECT_EQ(shot.pixel(c.left + 30, c.bottom - 1) == mark, on);
+        EXPECT_EQ(shot.pixel(c.right - 15, c.top + 13) == mark, on);  // the badge
+    }
+    // The selected and marked cell keeps its dotted frame.
+    const CCellRect c = view->Layout().Cell(1);
+    const QRgb face = GetSysColor(SysColor::BtnFace, view->palette()).rgb();
+    EXPECT_EQ(shot.pixel(c.left + 3, c.top + 40), ((c.left + 3 + c.top + 40) & 1) == 0 ? face ^ 0x00FFFFFF : face);
+}
+
 TEST_F(GridViewTest, EmptyGridShowsTheLogoInTheCorner)
 {
     SetClient(400, 300);
