@@ -22,28 +22,26 @@ uint32_t TimWidthUnits(int depth, uint32_t width)
     }
 }
 
+// Written beside and moved into place only while the name is free, so a
+// failed or interrupted write leaves nothing under it.
 bool WriteNew(const std::string& path, const uint8_t* a, size_t an, const uint8_t* b, size_t bn,
               CWriteStatus& status)
 {
-    CFile file;
-    if (!file.Open(path, CFile::Mode::CreateNew, &status.cause, &status.osError)) {
-        status.exists = status.osError == EEXIST;
-        return false;
-    }
-    status.created = true;
-    try {
-        if (an)
-            file.Write(a, an);
-        if (bn)
-            file.Write(b, bn);
-    } catch (const CFileException& e) {
-        status.cause = e.Cause();
-        status.osError = e.OsError();
-        file.Close();
-        return false;  // what was written stays, and is reported as a failure
-    }
-    // A failed close can be the first news that the data never reached the disk.
-    return file.Close(&status.cause, &status.osError);
+    bool taken = false;
+    const FileWriteResult r = WriteNewFileByRename(
+        path,
+        [&](CFile& file) {
+            status.created = true;
+            if (an)
+                file.Write(a, an);
+            if (bn)
+                file.Write(b, bn);
+        },
+        &taken);
+    status.exists = taken;
+    status.cause = r.cause;
+    status.osError = r.osError;
+    return r.Ok();
 }
 
 }  // namespace
@@ -57,8 +55,8 @@ bool WriteFileParts(const std::string& path, WriteMode mode, const uint8_t* a, s
     if (mode == WriteMode::CreateNew)
         return WriteNew(path, a, an, b, bn, s);
 
-    // Nothing there yet: a new file needs no temporary one. A name taken
-    // meanwhile falls through to the replacement.
+    // Nothing there yet: made as a new file, which never replaces one. A name
+    // taken meanwhile falls through to the replacement.
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         if (WriteNew(path, a, an, b, bn, s))

@@ -14,7 +14,8 @@ class CTimImage;
 // How a writer makes its file. Neither way ever opens the target through a
 // symbolic link or writes into a file that already exists.
 enum class WriteMode {
-    // A new file (O_EXCL | O_NOFOLLOW); a name that is taken fails with exists set.
+    // A new file, written beside and moved to its name only while that is
+    // free; a name that is taken fails with exists set.
     CreateNew,
     // Where the user chose to replace what is there: the content goes to a
     // temporary file beside the target, which is renamed over it once it is
@@ -26,7 +27,7 @@ enum class WriteMode {
 
 // What a failed write reports.
 struct CWriteStatus {
-    bool created = false;  // a file was made (a partial one may stay in CreateNew mode)
+    bool created = false;  // the file was made and its writing began (none stays after a failure)
     bool exists = false;   // CreateNew: the name was taken
     int32_t cause = 0;     // the file exception's cause code; 0 on success
     int osError = 0;       // errno of the step that failed

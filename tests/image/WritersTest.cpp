@@ -214,7 +214,8 @@ TEST(WriteModes, NothingThereIsWrittenOverNorThroughALink)
 }
 
 // A write that fails once the file is made (here at a file size limit, as a
-// full disk would) is a failure; a replacement then leaves the old file whole.
+// full disk would) is a failure; a replacement then leaves the old file whole,
+// and a new file leaves nothing at all, neither under its name nor beside it.
 TEST(WriteModes, FailedWritesAreReportedAndLoseNothing)
 {
     namespace fs = std::filesystem;
@@ -233,8 +234,9 @@ TEST(WriteModes, FailedWritesAreReportedAndLoseNothing)
     EXPECT_NE(replaced.cause, 0);
     EXPECT_FALSE(replaced.created);
     EXPECT_NE(created.cause, 0);
-    EXPECT_TRUE(created.created);  // what was written stays, reported as a failure
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
+    EXPECT_TRUE(created.created);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fresh)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
 TEST(DefaultImageName, CutAtTheLastDotWithNumberAndPalette)
