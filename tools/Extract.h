@@ -54,6 +54,7 @@ private:
     std::string m_sourcePath;
     CByteSource m_source;
     size_t m_missingPalette = 0;
+    bool m_stopped = false;  // the folder takes no more files
 };
 
 }  // namespace quarn::scantool
