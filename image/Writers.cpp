@@ -132,6 +132,25 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSi
     return WriteFileParts(path, mode, header.data(), header.size(), dib, dib ? dibSize : 0, status);
 }
 
+std::string ReplaceControlCharacters(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<uint8_t>(name[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += '_';
+        } else if (c == 0xC2 && i + 1 < name.size() && static_cast<uint8_t>(name[i + 1]) >= 0x80 &&
+                   static_cast<uint8_t>(name[i + 1]) < 0xA0) {
+            out += '_';  // U+0080 to U+009F, the C1 controls
+            ++i;
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
+}
+
 size_t Utf8Prefix(const std::string& text, size_t max)
 {
     if (text.size() <= max)
@@ -145,7 +164,7 @@ size_t Utf8Prefix(const std::string& text, size_t max)
 std::string DefaultImageName(const std::string& displayName, int32_t number, int clutRows, int paletteIndex,
                              size_t maxBytes)
 {
-    std::string name = displayName;
+    std::string name = ReplaceControlCharacters(displayName);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);

@@ -54,11 +54,16 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSi
 // UTF-8 character boundary.
 size_t Utf8Prefix(const std::string& text, size_t max);
 
+// The name with each control character (C0, DEL, and C1 as UTF-8) as '_':
+// no name Quarn makes carries a newline, an escape or a bell into a listing
+// or a terminal.
+std::string ReplaceControlCharacters(const std::string& name);
+
 // The file name an export offers for an image: the display name cut at its
 // last dot (a leading dot stays), "_" and the image's number, and for an image
 // with more than one palette "_" and the palette shown counting from 1. The
 // display name is shortened on a character boundary so that the whole name
-// stays within maxBytes.
+// stays within maxBytes, and its control characters become '_'.
 std::string DefaultImageName(const std::string& displayName, int32_t number, int clutRows, int paletteIndex,
                              size_t maxBytes);
 

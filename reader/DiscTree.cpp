@@ -11,6 +11,7 @@
 #include <set>
 
 #include "image/ByteOrder.h"
+#include "image/Writers.h"
 
 namespace quarn {
 namespace {
@@ -326,12 +327,10 @@ std::string DiscFileStem(const std::string& discPath)
     const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     if (dot != std::string::npos && dot > nameAt)
         path.resize(dot);
-    for (char& c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+    for (char& c : path)
+        if (c == '/' || c == '\\')
             c = '_';
-    }
-    return path;
+    return ReplaceControlCharacters(path);
 }
 
 }  // namespace quarn

@@ -252,6 +252,10 @@ TEST(DefaultImageName, CutAtTheLastDotWithNumberAndPalette)
         {"noext", 12, 2, 0, "noext_12_1"},
         {".hidden", 1, 0, 0, ".hidden_1"},
         {"..x", 1, 0, 0, "._1"},
+        // Control characters of a scanned file's name never reach the name made.
+        {"a\nb\x1b[0m\x07.bin", 1, 0, 0, "a_b_[0m__1"},
+        {"x\x7f\xC2\x9B" "1m\tz.dat", 2, 0, 0, "x__1m_z_2"},
+        {"\xC2\xA0\xE3\x81\x82.tim", 3, 0, 0, "\xC2\xA0\xE3\x81\x82_3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DefaultImageName(c.display, c.number, c.rows, c.palette, 255), c.name) << c.display;

@@ -402,6 +402,7 @@ TEST(DiscTree, FileStemsForExtractedImages)
         {"/README", "README"},
         {"/DIR.X/FILE", "DIR.X_FILE"},
         {"/A/B\x01\x7F\\C.TIM", "A_B___C"},
+        {"/A/\xC2\x9B" "2J\n.TIM", "A__2J_"},
     };
     for (auto [path, stem] : cases)
         EXPECT_EQ(DiscFileStem(path), stem) << path;
