@@ -391,6 +391,25 @@ TEST_F(AssociationTest, TheUndoRecordKeepsOnlyTheChangedLines)
     EXPECT_EQ(ReadText(list), big);
 }
 
+// A record an earlier version wrote (the whole list before and after) still
+// undoes the registration byte for byte, and is rewritten small.
+TEST_F(AssociationTest, AnEarlierVersionsRecordStillPutsTheListBack)
+{
+    const std::string before = "# mine\n[Added Associations]\nimage/png=eog.desktop;";
+    WriteText(list, before);
+    ASSERT_TRUE(Make()->Register(1));
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Wendle", "Quarn");
+        store.beginGroup("Association");
+        for (const char* key : {"EditAt", "EditRemoved", "EditAdded", "WrittenDigest"})
+            store.remove(key);
+        store.setValue("Previous", QByteArray::fromStdString(before));
+        store.setValue("Written", QByteArray::fromStdString(ReadText(list)));
+    }
+    ASSERT_TRUE(Make()->Unregister());
+    EXPECT_EQ(ReadText(list), before);
+}
+
 // A home whose name is not UTF-8 is refused by name; nothing is written,
 // least of all into a folder of a "repaired" name beside it.
 TEST_F(AssociationTest, AHomeThatIsNotUtf8IsRefusedAndNothingIsWritten)
