@@ -46,7 +46,8 @@ std::vector<CFound> ScanOne(const std::string& path, int32_t* error = nullptr)
     if (error)
         *error = r.m_nErrorCode;
     for (const auto& image : r.m_images)
-        found.push_back({image->m_nOffset, image->m_nWidth, image->m_nHeight, image->m_nDepth, image->m_nClutRows});
+        found.push_back({image->m_source.offset, image->m_layout.width, image->m_layout.height, image->m_layout.depth,
+                         image->m_layout.clutRows});
     return found;
 }
 
