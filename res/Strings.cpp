@@ -42,6 +42,9 @@ constexpr Entry kStrings[] = {
     {32807, "スライドショーの設定を行う。\nスライドショー設定"},
     {32808, "コレクションファイルを保存\nコレクションを保存"},
     {32809, "コレクションファイルを開く\nコレクションを開く"},
+    {32820, "読み込んだすべての画像をフォルダに書き出す\nすべての画像を書き出す"},
+    {32821, "表示中の画像と同じファイルの画像をフォルダに書き出す\nこのファイルの画像を書き出す"},
+    {32822, "印を付けた画像をフォルダに書き出す\n選んだ画像を書き出す"},
     {57344, "Quarn"},
     {57345, " "},
     {57601, "ファイルを開く\n開く"},
@@ -88,6 +91,10 @@ constexpr Entry kStrings[] = {
     {61246, "%d×%d ( %d%% )"},
     {61247, "%d-bit color ( %s色 )"},
     {61248, "%d ( %d )"},
+    {61250, "このバージョンのCHDファイルは読み込めません"},
+    {61251, "親CHDファイルが必要なため読み込めません"},
+    {61252, "CDイメージではないCHDファイルです"},
+    {61253, "CHDファイルのデータが壊れています"},
 };
 
 }  // namespace
@@ -118,6 +125,9 @@ std::string GetReadErrorText(int32_t cause)
 {
     if (cause >= 1 && cause <= 14)
         return LoadStringText(61205u + static_cast<unsigned>(cause));
+    // Disc images refused or damaged (the causes of reader/ChdFile.h).
+    if (cause >= 15 && cause <= 18)
+        return LoadStringText(61235u + static_cast<unsigned>(cause));
     return LoadStringText(61205);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -39,6 +40,7 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(pa
     verticalScrollBar()->setRange(0, 0);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CQuarnView::OnScrollAction);
 
+    AddCommands();
     m_doc->AddView(this);
     // As the first update does: an empty grid with its bar disabled.
     RecalcLayout();
@@ -301,66 +303,29 @@ bool CQuarnView::IsCommandEnabled(unsigned id) const
     }
 }
 
-bool CQuarnView::OnUpdateCommand(CCmdUI& cmd)
+void CQuarnView::AddCommands()
 {
-    switch (cmd.Id()) {
-    case cmd::GridRight:
-    case cmd::GridLeft:
-    case cmd::GridUp:
-    case cmd::GridDown:
-    case cmd::GridHome:
-    case cmd::GridEnd:
-        cmd.Enable(IsCommandEnabled(cmd.Id()));
-        return true;
-    case cmd::GridPageUp:
-    case cmd::GridPageDown:
-        // No rule of their own: the framework's default state stands.
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CQuarnView::OnCommand(unsigned id)
-{
-    if (id < cmd::GridRight || id > cmd::GridPageDown || id == cmd::ScrollDraw)
-        return false;
     // The frame drops disabled commands; a key that reaches us directly is
-    // held to the same rules so that the selection never leaves the sequence.
-    if (!IsCommandEnabled(id))
-        return true;
-    const int sel = m_doc->m_nSelection;
-    const int count = static_cast<int>(std::min<size_t>(m_doc->m_results.GetImageCount(), INT_MAX));
-    switch (id) {
-    case cmd::GridRight:
-        SelectImage(sel + 1);
-        break;
-    case cmd::GridLeft:
-        SelectImage(sel - 1);
-        break;
-    case cmd::GridUp:
-        SelectImage(sel - m_layout.columns);
-        break;
-    case cmd::GridDown:
-        SelectImage(sel + m_layout.columns);
-        break;
-    case cmd::GridHome:
-        SelectImage(0);
-        break;
-    case cmd::GridEnd:
-        SelectImage(count - 1);
-        break;
-    case cmd::GridPageUp:
-    case cmd::GridPageDown:
-        // Page keys turn the page and leave the selection alone.
-        m_page = std::clamp(m_page + (id == cmd::GridPageUp ? -1 : 1), 0, m_pageCount - 1);
+    // held to the same rules, so that the selection never leaves the sequence.
+    const auto move = [this](unsigned id, std::function<int()> target) {
+        m_commandTable.Add(id, {[this, id](CCmdUI& ui) { ui.Enable(IsCommandEnabled(id)); },
+                                [this, target = std::move(target)] { SelectImage(target()); }});
+    };
+    move(cmd::GridRight, [this] { return m_doc->m_nSelection + 1; });
+    move(cmd::GridLeft, [this] { return m_doc->m_nSelection - 1; });
+    move(cmd::GridUp, [this] { return m_doc->m_nSelection - m_layout.columns; });
+    move(cmd::GridDown, [this] { return m_doc->m_nSelection + m_layout.columns; });
+    move(cmd::GridHome, [] { return 0; });
+    move(cmd::GridEnd, [this] { return static_cast<int>(std::min<size_t>(m_doc->m_results.GetImageCount(), INT_MAX)) - 1; });
+    // Page keys turn the page and leave the selection alone; they have no
+    // rule of their own, so the default state stands.
+    const auto turn = [this](int pages) {
+        m_page = std::clamp(m_page + pages, 0, m_pageCount - 1);
         SyncScrollPos();
         viewport()->update();
-        break;
-    default:
-        break;
-    }
-    return true;
+    };
+    m_commandTable.Add(cmd::GridPageUp, {{}, [turn] { turn(-1); }});
+    m_commandTable.Add(cmd::GridPageDown, {{}, [turn] { turn(1); }});
 }
 
 void CQuarnView::keyPressEvent(QKeyEvent* event)
@@ -386,6 +351,21 @@ void CQuarnView::keyPressEvent(QKeyEvent* event)
             id = cmd::GridEnd;
     }
     if (id == 0) {
+        if (mods == Qt::ControlModifier && event->key() == Qt::Key_A) {
+            m_doc->m_marks.MarkAll(m_doc->m_results.GetImageCount());
+            viewport()->update();
+            event->accept();
+            return;
+        }
+        // While a read runs Esc stops it (the frame's key); otherwise it
+        // takes the marks away.
+        if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape && m_doc->IsIdle() &&
+            m_doc->m_marks.Count() > 0) {
+            m_doc->m_marks.Clear();
+            viewport()->update();
+            event->accept();
+            return;
+        }
         QWidget::keyPressEvent(event);
         return;
     }
@@ -401,8 +381,18 @@ void CQuarnView::mousePressEvent(QMouseEvent* event)
         const int k = m_layout.HitTest(m_page, count, pos.x(), pos.y());
         if (k >= 0) {
             const size_t index = m_layout.FirstVisible(m_page) + static_cast<size_t>(k);
-            if (index <= static_cast<size_t>(INT_MAX))
+            const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+            // Marks leave the current image where it is.
+            if (mods == Qt::ControlModifier) {
+                m_doc->m_marks.Toggle(index);
+                viewport()->update();
+            } else if (mods == Qt::ShiftModifier) {
+                const int sel = m_doc->m_nSelection;
+                m_doc->m_marks.MarkRange(sel >= 0 ? static_cast<size_t>(sel) : index, index);
+                viewport()->update();
+            } else if (index <= static_cast<size_t>(INT_MAX)) {
                 SelectImage(static_cast<int>(index));
+            }
         }
     }
     QAbstractScrollArea::mousePressEvent(event);
@@ -423,9 +413,9 @@ bool CQuarnView::viewportEvent(QEvent* event)
         const CTimImage* record = nullptr;
         if (k >= 0 && m_doc->m_results.SeekImage(it, m_layout.FirstVisible(m_page) + static_cast<size_t>(k)))
             record = m_doc->m_results.GetNextImage(it);
-        if (record && record->m_pResult) {
-            path = record->m_pResult->m_strPath;
-            offset = record->m_nOffset;
+        if (record && record->m_source.result) {
+            path = record->m_source.result->m_strPath;
+            offset = record->m_source.offset;
         }
     }
     // The tree is read outside the lock, so the reader never waits for it.
@@ -485,6 +475,8 @@ void CQuarnView::paintEvent(QPaintEvent* event)
         if (sel >= 0 && first + k == static_cast<size_t>(sel))
             state = focused ? CCellPainter::Focused : CCellPainter::Selected;
         m_painter.DrawCell(p, pal, *visible[k], cell, m_layout.thumbSize, state);
+        if (m_doc->m_marks.IsMarked(first + k))
+            m_painter.DrawMark(p, pal, cell);
     }
 }
 

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 
 #include "document/QuarnDoc.h"
 #include "res/ImageMenu.h"
@@ -19,6 +17,7 @@
 #include "ui/Fonts.h"
 #include "ui/SysColors.h"
 #include "views/DiscPlaceTip.h"
+#include "views/ExportCommands.h"
 #include "views/TimImageWnd.h"
 
 namespace quarn {
@@ -76,19 +75,19 @@ std::array<std::string, 5> CTimInfoView::LabelTexts()
 std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, double zoom, int palette)
 {
     std::array<std::string, 5> v;
-    if (!image.m_pResult)
+    if (!image.m_source.result)
         return v;
-    v[0] = image.m_pResult->m_strPath;
-    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_nOffset)});
-    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_nWidth), std::to_string(image.m_nHeight),
+    v[0] = image.m_source.result->m_strPath;
+    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_source.offset)});
+    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_layout.width), std::to_string(image.m_layout.height),
                                                     std::to_string(static_cast<int>(zoom * 100))});
-    const int depth = std::clamp<int>(image.m_nDepth, 0, 62);
+    const int depth = std::clamp<int>(image.m_layout.depth, 0, 62);
     v[3] = FormatText(LoadStringText(kFormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
-    if (image.m_nClutRows < 2)
-        v[4] = std::to_string(image.m_nClutRows);
+    if (image.m_layout.clutRows < 2)
+        v[4] = std::to_string(image.m_layout.clutRows);
     else
         v[4] = FormatText(LoadStringText(kFormatPalettes),
-                          {std::to_string(image.m_nClutRows), std::to_string(palette + 1)});
+                          {std::to_string(image.m_layout.clutRows), std::to_string(palette + 1)});
     return v;
 }
 
@@ -186,7 +185,7 @@ void CTimInfoView::paintEvent(QPaintEvent*)
         p.drawText(r, flags, QString::fromStdString(labels[i]));
     }
     const CTimImage& image = m_pDoc->CurrentImage();
-    if (!image.m_pResult)
+    if (!image.m_source.result)
         return;
     const auto values = ValueTexts(image, m_pDoc->m_dZoom, m_pDoc->m_nPalette);
     p.setFont(m_valueFont);
@@ -222,8 +221,8 @@ bool CTimInfoView::event(QEvent* event)
     const CTimImage& image = m_pDoc->CurrentImage();
     // The file name line, label and value, while the strip shows it.
     const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
-    if (!ShowDiscPlaceTip(*help, this, onName && image.m_pResult ? image.m_pResult->m_strPath : std::string(),
-                          onName && image.m_pResult ? image.m_nOffset : -1))
+    if (!ShowDiscPlaceTip(*help, this, onName && image.m_source.result ? image.m_source.result->m_strPath : std::string(),
+                          onName && image.m_source.result ? image.m_source.offset : -1))
         event->ignore();
     return true;
 }
@@ -264,56 +263,28 @@ void CTimInfoView::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+CCommandManager* CTimInfoView::Commands()
+{
+    // The window's commands when the view sits in one; a view on its own
+    // answers with the document's commands and the export commands.
+    QWidget* top = window();
+    if (auto* manager = top->findChild<CCommandManager*>(QString(), Qt::FindDirectChildrenOnly))
+        return manager;
+    if (!m_lonelyCommands) {
+        AddExportCommands(m_exportCommands, *m_pDoc, this);
+        m_lonelyCommands = new CCommandManager(this);
+        m_lonelyCommands->Register(&CommandTable());
+        m_lonelyCommands->Register(&m_pDoc->CommandTable());
+        m_lonelyCommands->Register(&m_exportCommands);
+    }
+    return m_lonelyCommands;
+}
+
 QMenu* CTimInfoView::CreateContextMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QString::number(kContextMenuId));
-    // The frame's routing when there is a frame; on its own the view passes
-    // the commands to the document, where every item of this menu lives.
-    CCommandManager* manager = window() ? window()->findChild<CCommandManager*>() : nullptr;
-    std::vector<QMenu*> open{menu};
-    QActionGroup* group = nullptr;
-    for (const res::CMenuEntry& e : res::ImageContextMenu()) {
-        if (e.kind != res::MenuKind::Item || !IsExclusiveCommand(e.id))
-            group = nullptr;
-        switch (e.kind) {
-        case res::MenuKind::Popup:
-            open.push_back(open.back()->addMenu(QString::fromUtf8(e.text)));
-            break;
-        case res::MenuKind::End:
-            if (open.size() > 1)
-                open.pop_back();
-            break;
-        case res::MenuKind::Separator:
-            open.back()->addSeparator();
-            break;
-        case res::MenuKind::Item: {
-            const unsigned id = e.id;
-            QAction* action = open.back()->addAction(QString::fromUtf8(e.text));
-            action->setData(id);
-            if (IsExclusiveCommand(id))
-                AddToExclusiveRun(open.back(), action, group);
-            CCmdUI state(id);
-            if (manager) {
-                state = manager->Query(id);
-            } else if (!OnUpdateCommand(state)) {
-                m_pDoc->OnUpdateCommand(state);
-            }
-            action->setEnabled(state.IsEnabled());
-            if (state.CheckWasSet()) {
-                action->setCheckable(true);
-                action->setChecked(state.IsChecked());
-            }
-            connect(action, &QAction::triggered, this, [this, manager = QPointer<CCommandManager>(manager), id] {
-                if (manager)
-                    manager->Execute(id);
-                else if (!OnCommand(id))
-                    m_pDoc->OnCommand(id);
-            });
-            break;
-        }
-        }
-    }
+    Commands()->BuildPopupMenu(menu, res::ImageContextMenu());
     return menu;
 }
 

@@ -63,12 +63,6 @@ public:
         ++waitCount;
     }
     void EndWaitCursor() override { --waitDepth; }
-    bool RunGuiCommand(unsigned id) override
-    {
-        guiCommands.push_back(id);
-        sheetPageAtCall = doc ? doc->m_nSheetPage : -1;
-        return guiResult;
-    }
 
     std::string openResult;  // empty: cancelled
     int openCalls = 0;
@@ -82,10 +76,6 @@ public:
     std::vector<std::string> opened;
     int waitDepth = 0;
     int waitCount = 0;
-    std::vector<unsigned> guiCommands;
-    bool guiResult = true;
-    int sheetPageAtCall = -1;
-    const CQuarnDoc* doc = nullptr;
 };
 
 // Records each hint with whether the document was idle when it arrived.
@@ -116,7 +106,7 @@ inline void FinishRead(CQuarnDoc& doc, int images = 1)
         doc.m_results.AddResult(std::move(result));
         for (int i = 0; i < images; ++i) {
             auto image = std::make_unique<CTimImage>();
-            image->m_nNumber = i + 1;
+            image->m_source.number = i + 1;
             doc.m_results.AddImage(r, std::move(image));
         }
     }
