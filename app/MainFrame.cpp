@@ -258,6 +258,7 @@ void CMainFrame::OnReadProgress(int code)
 {
     switch (code) {
     case PROGRESS_FILE_BEGIN: {
+        m_statusBar->SetPaneText(0, QString::fromUtf8(LoadStringText(57345)));
         m_statusBar->SetProgress(ProgressPercent());
         m_statusBar->ShowProgress(true);
         if (m_pProgress) {
@@ -276,8 +277,20 @@ void CMainFrame::OnReadProgress(int code)
         m_statusBar->SetPaneText(1, QString());
         m_statusBar->ShowProgress(false);
         m_progressTimer.stop();
+        ShowReadDone();
         break;
     }
+}
+
+// The message pane tells how many images the read found; a command's prompt
+// shows over it, and the idle text comes back when the next read starts.
+void CMainFrame::ShowReadDone()
+{
+    if (!m_doc)
+        return;
+    const size_t images = m_doc->m_results.GetImageCount();
+    m_statusBar->SetPaneText(
+        0, QString::fromStdString(FormatText(res::kReadDoneFormat, FormatNumber(static_cast<int64_t>(images)))));
 }
 
 void CMainFrame::PollProgress()

@@ -144,11 +144,24 @@ TEST_F(MainFrameTest, ReadOfSeveralFilesShowsCountNameAndBarThenClears)
         frame->OnReadProgress(PROGRESS_FILE_END);
         EXPECT_EQ(frame->StatusBar()->Progress(), 100);
     }
+    // The read found 1,234 images: the message pane says so until the next read.
+    auto result = std::make_unique<CReadResult>();
+    CReadResult* raw = result.get();
+    doc->m_results.AddResult(std::move(result));
+    for (int i = 0; i < 1234; ++i)
+        doc->m_results.AddImage(raw, std::make_unique<CTimImage>());
     frame->OnReadProgress(PROGRESS_DONE);
     EXPECT_EQ(Pane(1), QString());
     EXPECT_EQ(Pane(2), QString());
     EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
     EXPECT_FALSE(frame->IsProgressTimerActive());
+    EXPECT_EQ(Pane(0), QStringLiteral("読み込み完了：画像 1,234 枚"));
+    frame->StatusBar()->showMessage(QStringLiteral("prompt"));
+    frame->StatusBar()->clearMessage();
+    EXPECT_EQ(Pane(0), QStringLiteral("読み込み完了：画像 1,234 枚")) << "a prompt shows over it, then it is back";
+    FillProgress(10, 0, 0, 1, "d.bin");
+    frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+    EXPECT_EQ(Pane(0), QStringLiteral(" "));
 }
 
 TEST_F(MainFrameTest, AbortedReadAndUnknownCodesClearToo)
