@@ -6,6 +6,7 @@
 
 #include "reader/DiscTree.h"
 #include "res/Strings.h"
+#include "res/Texts.h"
 
 namespace quarn {
 
@@ -20,16 +21,35 @@ QString DiscPlaceTipText(const std::string& path, int64_t offset)
 
 bool ShowDiscPlaceTip(const QHelpEvent& event, QWidget* widget, const std::string& path, int64_t offset)
 {
-    const QString text = DiscPlaceTipText(path, offset);
+    return ShowPlainTip(event, widget, DiscPlaceTipText(path, offset));
+}
+
+QString CellTipText(const std::string& displayName, int32_t number, const std::string& path, int64_t offset)
+{
+    constexpr unsigned kLabelFileName = 61240, kLabelPosition = 61241, kFormatPosition = 61245;
+    QString text = QString::fromStdString(LoadStringText(kLabelFileName) + displayName + "\n" +
+                                          FormatText(res::kCellTipNumber, std::to_string(number)) + "\n" +
+                                          LoadStringText(kLabelPosition) +
+                                          FormatText(LoadStringText(kFormatPosition), {FormatNumber(offset)}));
+    const QString place = DiscPlaceTipText(path, offset);
+    if (!place.isEmpty())
+        text += QLatin1Char('\n') + place;
+    return text;
+}
+
+bool ShowPlainTip(const QHelpEvent& event, QWidget* widget, const QString& text)
+{
     if (text.isEmpty()) {
         QToolTip::hideText();
         return false;
     }
-    // A disc's names are whatever its maker wrote: shown as plain text, never
-    // as markup. Text Qt would take for markup is escaped; other text stays
-    // plain, which keeps a long path on one line.
-    QToolTip::showText(event.globalPos(),
-                       Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text, widget);
+    // Names are whatever a disc's or a file's maker wrote: shown as plain
+    // text, never as markup. Text with a '<' on any line is escaped (Qt looks
+    // for markup on the first line only); other text stays plain, which keeps
+    // a long path on one line.
+    const bool escape = text.contains(QLatin1Char('<')) || Qt::mightBeRichText(text);
+    QToolTip::showText(event.globalPos(), escape ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text,
+                       widget);
     return true;
 }
 
