@@ -323,35 +323,33 @@ bool CMainFrame::AcceptsDrop(const QMimeData* mime) const
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+// A viewer takes nothing away from where a file came from: a drop is taken as
+// a copy whatever the source proposed, and refused when it offers no copy.
+bool CMainFrame::TakeAsCopy(QDropEvent* event) const
 {
-    if (AcceptsDrop(event->mimeData()))
-        event->acceptProposedAction();
-    else
+    if (!AcceptsDrop(event->mimeData()) || !(event->possibleActions() & Qt::CopyAction)) {
         event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
-void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (AcceptsDrop(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) { TakeAsCopy(event); }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     // A read may have started since the drag entered.
-    if (!AcceptsDrop(event->mimeData())) {
-        event->ignore();
+    if (!TakeAsCopy(event))
         return;
-    }
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
             paths.push_back(url.toLocalFile().toStdString());
     }
-    event->acceptProposedAction();
     m_doc->OpenDroppedFiles(paths);
 }
 

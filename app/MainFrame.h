@@ -84,6 +84,7 @@ private:
     void RestoreWindowState();
     void ApplyBrowseHeight();
     void SwitchPane();
+    bool TakeAsCopy(QDropEvent* event) const;
     bool AcceptsDrop(const QMimeData* mime) const;
 
     CQuarnDoc* m_doc;

@@ -87,23 +87,28 @@ protected:
     }
 
     // A drag of these paths; true when the frame took it.
-    bool Drop(const std::vector<std::string>& paths)
+    bool Drop(const std::vector<std::string>& paths, Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction)
     {
         QMimeData mime;
         QList<QUrl> urls;
         for (const std::string& p : paths)
             urls << QUrl::fromLocalFile(QString::fromStdString(p));
         mime.setUrls(urls);
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        // A file manager proposes a move when the user holds Shift.
+        QDragEnterEvent enter(QPoint(10, 10), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(frame.get(), &enter);
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(10, 10), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(frame.get(), &drop);
+        lastDropAction = drop.dropAction();
+        if (enter.isAccepted())
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
         return enter.isAccepted() && drop.isAccepted();
     }
 
     TempDir store;
     std::unique_ptr<CQuarnDoc> doc;
     std::unique_ptr<CMainFrame> frame;
+    Qt::DropAction lastDropAction = Qt::IgnoreAction;
 };
 
 // One application icon: the disc with "TIM" that the launcher and the
@@ -227,7 +232,10 @@ TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
             done = true;
     }, Qt::QueuedConnection);
 
+    EXPECT_FALSE(Drop({a}, Qt::MoveAction)) << "a drop that can only move is refused";
+    EXPECT_TRUE(doc->m_fileList.empty());
     EXPECT_TRUE(Drop({a, b}));
+    EXPECT_EQ(lastDropAction, Qt::CopyAction) << "taken as a copy, never as a move";
     ASSERT_TRUE(WaitFor([&] { return done && doc->IsIdle(); }));
     EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
     EXPECT_EQ(doc->m_results.GetImageCount(), 2u);
