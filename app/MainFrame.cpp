@@ -100,6 +100,9 @@ void CMainFrame::CreateClient()
     // The upper row keeps its height; the information view takes what the window gains or loses.
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    // A shrinking window never squeezes the image pane to nothing.
+    m_info->setMinimumHeight(CTimInfoView::kMinimumHeight);
+    m_splitter->setCollapsible(1, false);
     setCentralWidget(m_splitter);
     connect(m_grid, &CQuarnView::ReadProgress, this, &CMainFrame::OnReadProgress, Qt::QueuedConnection);
     m_activeView = m_grid;

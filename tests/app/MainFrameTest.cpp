@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusTipEvent>
 #include <QSplitter>
@@ -28,6 +29,9 @@
 #include "shell/AssocIcons.h"
 #include "ui/CommandManager.h"
 #include "views/QuarnView.h"
+#include "platform/File.h"
+#include "views/TimImageWnd.h"
+#include "views/TimInfoView.h"
 
 using namespace quarn;
 using quarn::test::TempDir;
@@ -110,6 +114,54 @@ protected:
     std::unique_ptr<CMainFrame> frame;
     Qt::DropAction lastDropAction = Qt::IgnoreAction;
 };
+
+// With the keyboard in the information view, the keys scroll a zoomed image
+// larger than the pane (the grid's arrow keys are the grid's only while it
+// has the keyboard), and a shrinking window keeps the pane usable.
+TEST_F(MainFrameTest, KeysScrollTheZoomedImageAndThePaneKeepsItsHeight)
+{
+    frame->resize(640, 520);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    TempDir dir;
+    quarn::test::TimShape shape;
+    shape.depth = 16;
+    shape.w = 400;
+    shape.h = 300;
+    const std::string path = dir.Write("big.tim", quarn::test::BuildTim(shape));
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::Mode::Read));
+    ASSERT_TRUE(doc->m_currentImage.ReadFrom(file));
+    doc->m_dZoom = 4.0;
+    CTimInfoView* info = frame->InfoView();
+    info->ShowCurrentImage();
+    info->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return info->hasFocus(); }));
+    frame->Commands()->UpdateActions();  // as the idle update does between keys
+    QScrollBar* h = info->ImageWnd()->horizontalScrollBar();
+    QScrollBar* v = info->ImageWnd()->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 100);
+    ASSERT_GT(v->maximum(), 100);
+    QTest::keyClick(info, Qt::Key_Right);
+    QTest::keyClick(info, Qt::Key_Right);
+    QTest::keyClick(info, Qt::Key_Down);
+    EXPECT_EQ(h->value(), 2 * CTimInfoView::kKeyStep);
+    EXPECT_EQ(v->value(), CTimInfoView::kKeyStep);
+    QTest::keyClick(info, Qt::Key_PageDown);
+    EXPECT_EQ(v->value(), CTimInfoView::kKeyStep + CTimImageWnd::kPageStep);
+    QTest::keyClick(info, Qt::Key_End);
+    EXPECT_EQ(h->value(), h->maximum());
+    EXPECT_EQ(v->value(), v->maximum());
+    QTest::keyClick(info, Qt::Key_Left);
+    EXPECT_EQ(h->value(), h->maximum() - CTimInfoView::kKeyStep);
+    QTest::keyClick(info, Qt::Key_Home);
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), 0);
+
+    frame->resize(640, 120);
+    QTest::qWait(20);
+    EXPECT_GE(info->height(), CTimInfoView::kMinimumHeight);
+}
 
 // One application icon: the disc with "TIM" that the launcher and the
 // association page show is the window's and the status bar's too.
