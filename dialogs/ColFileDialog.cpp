@@ -21,7 +21,6 @@
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrCollectionFilter = 61230;
 constexpr size_t kDescriptionOffset = 6;
 constexpr size_t kDescriptionSize = 64;
 constexpr size_t kImageCountOffset = 72;
@@ -141,7 +140,7 @@ void CColFileDialog::done(int result)
 
 bool RunCollectionFileDialog(QWidget* parent, CCollectionChoice& choice)
 {
-    CColFileDialog dialog(choice.forOpen, "col", "", LoadStringText(kStrCollectionFilter), parent);
+    CColFileDialog dialog(choice.forOpen, "col", "", LoadStringText(str::CollectionFilter), parent);
     const QString start = QString::fromStdString(choice.startFolder);
     dialog.setDirectory(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::homePath());
     dialog.m_nImageCount = choice.imageCount;

@@ -18,7 +18,6 @@
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrUndefinedError = 61206;
 constexpr int kLastCauseWithText = 14;
 
 }  // namespace
@@ -26,7 +25,7 @@ constexpr int kLastCauseWithText = 14;
 std::string ReadResultText(int32_t code)
 {
     if (code != 0 && (code < 1 || code > kLastCauseWithText))
-        return LoadStringText(kStrUndefinedError);
+        return LoadStringText(str::ReadErrorGeneric);
     return GetReadErrorText(code);
 }
 

@@ -65,7 +65,7 @@ private:
     CReadResultModel* m_model;
 };
 
-// Command 32791.
+// cmd::ReadResults.
 void RunReadResultsCommand(CQuarnDoc& doc, QWidget* parent);
 
 }  // namespace quarn

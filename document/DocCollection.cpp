@@ -11,8 +11,6 @@
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrLoadFailed = 61220;
-constexpr unsigned kStrSaveFailed = 61221;
 constexpr size_t kThumbSizeOffset = 76;
 
 std::string FolderOf(const std::string& path)
@@ -69,7 +67,7 @@ void CQuarnDoc::OnOpenCollection()
     if (!IsIdle())
         return;
     if (!OpenCollection(choice.path))
-        m_ui->ShowMessage(LoadStringText(kStrLoadFailed));
+        m_ui->ShowMessage(LoadStringText(str::CollectionLoadFailed));
 }
 
 void CQuarnDoc::OnSaveCollection()
@@ -86,7 +84,7 @@ void CQuarnDoc::OnSaveCollection()
     if (!IsIdle())
         return;
     if (!SaveCollection(choice.path, choice.description))
-        m_ui->ShowMessage(LoadStringText(kStrSaveFailed));
+        m_ui->ShowMessage(LoadStringText(str::CollectionSaveFailed));
 }
 
 }  // namespace quarn

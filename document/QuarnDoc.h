@@ -34,7 +34,7 @@ struct CCollectionChoice {
 class IDocumentUi {
 public:
     virtual ~IDocumentUi() = default;
-    // Open (string 61229 as filter); false when cancelled.
+    // Open (str::OpenFilter as filter); false when cancelled.
     virtual bool ChooseOpenFile(std::string& path) = 0;
     // Folder chooser with the browse options panel; the options are in/out
     // and only changed on OK. folder holds the last folder (may be empty).
@@ -107,7 +107,7 @@ public:
     void OnSlideSettings();
     // The folder last chosen with Open Folder (from the Folder item list), or "".
     std::string FolderPath() const;
-    // Where the help file is looked for: beside the program (string 61225), or
+    // Where the help file is looked for: beside the program (str::HelpPath), or
     // for an installed program in <prefix>/share/quarn when it is not beside it.
     static std::string HelpFilePath();
 

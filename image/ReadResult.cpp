@@ -47,9 +47,9 @@ void CReadResultList::RemoveAll()
     std::memset(m_header, 0, sizeof m_header);
 }
 
-bool CReadResultList::HasNoImages() const
+bool CReadResultList::HasImages() const
 {
-    return GetImageCount() == 0;
+    return GetImageCount() != 0;
 }
 
 size_t CReadResultList::GetImageCount() const

@@ -251,7 +251,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         failed = true;
     }
     if (options.extractDir && !MakeFolders(*options.extractDir)) {
-        output.Err(FormatText(LoadStringText(61204), PrintableText(*options.extractDir)));
+        output.Err(FormatText(LoadStringText(str::CreateFailed), PrintableText(*options.extractDir)));
         return kScanToolFailed;
     }
     const std::vector<std::string>& files = inputs.files;
@@ -320,7 +320,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                    std::to_string(*options.palette) + " not written");
     if (options.collection &&
         !list.SaveCollection(*options.collection, CutDescription(options.description.value_or("")), options.picSize)) {
-        output.Err(PrintableText(*options.collection) + ": " + LoadStringText(61221));
+        output.Err(PrintableText(*options.collection) + ": " + LoadStringText(str::CollectionSaveFailed));
         failed = true;
     }
     return failed ? kScanToolFailed : kScanToolOk;

@@ -30,15 +30,6 @@
 namespace quarn {
 namespace {
 
-enum : unsigned {
-    kCreateFailed = 61204,
-    kDesktopWallpaperFailed = 61223,
-    kWallpaperFile = 61224,
-    kWallpaperFailed = 61226,
-    kUnknownExtension = 61233,
-    kSaveFilter = 61228,
-};
-
 // Ours, after the two of the string table: PNG, and TIM files that keep the
 // image's own bytes (the last one).
 constexpr const char* kPngFilter = "PNG ファイル (*.png)|*.png||";
@@ -140,7 +131,7 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
     const std::string path = WallpaperPath();
     bool ok = false;
     if (path.empty()) {
-        doc.m_strLastError = FormatText(LoadStringText(kCreateFailed), FormatText(LoadStringText(kWallpaperFile), ""));
+        doc.m_strLastError = FormatText(LoadStringText(str::CreateFailed), FormatText(LoadStringText(str::WallpaperFile), ""));
     } else {
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
         // Our own file from an earlier wallpaper, replaced whole.
@@ -148,7 +139,7 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
     }
     wait.Restore();
     if (!ok) {
-        ShowMessage(doc, parent, FormatText(LoadStringText(kWallpaperFailed), doc.m_strLastError));
+        ShowMessage(doc, parent, FormatText(LoadStringText(str::WallpaperFailed), doc.m_strLastError));
         return;
     }
     // The answer comes later; it is only told while the window that asked is there.
@@ -157,7 +148,7 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
     WallpaperDone done = [&doc, asker, orphan = parent == nullptr](bool applied, const std::string& cause) {
         if (applied || (!orphan && !asker))
             return;
-        ShowMessage(doc, asker.data(), FormatText(LoadStringText(kWallpaperFailed), cause));
+        ShowMessage(doc, asker.data(), FormatText(LoadStringText(str::WallpaperFailed), cause));
     };
     if (Setter())
         Setter()(path, std::move(done));
@@ -250,7 +241,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter)) + NameFiltersFromTable(kPngFilter) +
+    const QStringList filters = NameFiltersFromTable(LoadStringText(str::SaveFilter)) + NameFiltersFromTable(kPngFilter) +
                                 NameFiltersFromTable(res::kTimAsFoundFilter);
     dialog->setNameFilters(filters);
     const uint32_t last = doc.m_set.lastFilter;
@@ -277,7 +268,7 @@ bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& mess
     } else if (suffix == QLatin1String("png")) {
         ok = doc.WritePng(path, mode);
     } else {
-        message = FormatText(LoadStringText(kUnknownExtension), path);
+        message = FormatText(LoadStringText(str::UnknownExtension), path);
         return false;
     }
     if (!ok)
@@ -291,7 +282,7 @@ std::string WallpaperPath()
     // Never a path relative to wherever the program was started.
     if (folder.isEmpty() || QDir::isRelativePath(folder))
         return {};
-    return FormatText(LoadStringText(kWallpaperFile), QDir::cleanPath(folder).toStdString());
+    return FormatText(LoadStringText(str::WallpaperFile), QDir::cleanPath(folder).toStdString());
 }
 
 void SetWallpaperSetter(WallpaperSetter setter)
@@ -307,7 +298,7 @@ void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperD
     const QString gsettings = QStringLiteral("gsettings");
     const QString set = QStringLiteral("set");
     auto finish = [path, done](bool ok) {
-        done(ok, ok ? std::string() : FormatText(LoadStringText(kDesktopWallpaperFailed), path));
+        done(ok, ok ? std::string() : FormatText(LoadStringText(str::DesktopWallpaperFailed), path));
     };
     auto one = [finish](bool ok, const QByteArray&) { finish(ok); };
     if (desktops.contains(QStringLiteral("KDE"))) {
