@@ -1,22 +1,17 @@
 // The Open Collection and Save Collection commands.
-#include <filesystem>
 #include <string>
 
 #include "document/QuarnDoc.h"
 #include "document/WaitCursor.h"
 #include "image/ByteOrder.h"
 #include "image/ReadResult.h"
+#include "platform/File.h"
 #include "res/Strings.h"
 
 namespace quarn {
 namespace {
 
 constexpr size_t kThumbSizeOffset = 76;
-
-std::string FolderOf(const std::string& path)
-{
-    return std::filesystem::path(path).parent_path().string();
-}
 
 // A collection saved with another Pic Size holds thumbnails made for another
 // box. Each is fitted into the current box the way the scan makes them:

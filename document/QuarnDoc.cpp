@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "document/WaitCursor.h"
+#include "image/PicSize.h"
+#include "platform/File.h"
 #include "reader/FileList.h"
 #include "reader/ReRead.h"
 #include "res/Strings.h"
@@ -143,21 +145,12 @@ void CQuarnDoc::SetMask(bool on)
     UpdateAllViews(HINT_MASK);
 }
 
-int CQuarnDoc::ThumbSizeFor(int picSize)
-{
-    switch (picSize) {
-    case 1: return 80;
-    case 2: return 96;
-    default: return 64;
-    }
-}
-
 void CQuarnDoc::SetPicSize(int picSize)
 {
-    if (picSize < 0 || picSize > 2)
+    if (picSize < 0 || picSize > kMaxPicSize)
         picSize = 0;
     m_set.picSize = static_cast<uint32_t>(picSize);
-    m_nThumbWidth = m_nThumbHeight = ThumbSizeFor(picSize);
+    m_nThumbWidth = m_nThumbHeight = ThumbBoxOf(picSize);
 }
 
 void CQuarnDoc::ApplyOptions(const COptionValues& values)
@@ -347,13 +340,12 @@ size_t CQuarnDoc::GetIdListSize(const uint8_t* list, size_t bufferSize)
 std::string CQuarnDoc::HelpFilePath()
 {
     std::error_code ec;
-    std::string folder = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (ec)
+    const std::string program = OwnExecutablePath();
+    // A program in the root folder, or one that cannot tell where it is,
+    // leaves "" here, and the page is "/Quarn.html".
+    std::string folder = program.empty() ? std::string() : FolderOf(program);
+    if (folder == "/")
         folder.clear();
-    // A program in the root folder leaves "" here, and the page is "/Quarn.html".
-    const size_t slash = folder.rfind('/');
-    if (slash != std::string::npos)
-        folder.resize(slash);
     const std::string beside = FormatText(LoadStringText(str::HelpPath), folder);
     // An installed program keeps its page in the data folder of its prefix;
     // a missing page is reported as the one beside the program.

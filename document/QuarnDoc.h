@@ -145,9 +145,8 @@ public:
     // box, dump folder).
     CScanOptions ScanOptions() const;
 
-    // Zoom steps and thumbnail sizes.
+    // Zoom steps.
     static constexpr std::array<double, 7> kZoomSteps{0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0};
-    static int ThumbSizeFor(int picSize);
     // Index of the first step equal to the zoom, or -1.
     int ZoomIndex() const;
     void SetPicSize(int picSize);  // also sets the thumbnail dimensions

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/File.h"
 #include "shell/DesktopFiles.h"
 #include "shell/IconFiles.h"
 #include "shell/UndoRecord.h"
@@ -33,15 +34,6 @@ std::function<std::unique_ptr<CFileAssociation>()>& Factory()
 {
     static std::function<std::unique_ptr<CFileAssociation>()> factory;
     return factory;
-}
-
-std::string OwnExecutable()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return {};
-    return std::string(buffer, static_cast<size_t>(n));
 }
 
 class CProcessRunner : public ICommandRunner {
@@ -86,7 +78,7 @@ CFileAssociation::CFileAssociation(CXdgDirs dirs, std::string programPath, std::
     : m_dirs(std::move(dirs)), m_programPath(std::move(programPath)), m_runner(std::move(runner))
 {
     if (m_programPath.empty())
-        m_programPath = OwnExecutable();
+        m_programPath = OwnExecutablePath();
     if (!m_runner)
         m_runner = MakeProcessRunner();
 }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "image/PicSize.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
@@ -265,7 +266,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CScanOptions scanOptions;
     scanOptions.readMB = options.bufferMB;
     scanOptions.sectors = options.sectors;
-    scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbSizeFor(options.picSize);
+    scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbBoxOf(options.picSize);
 
     // One file at a time, so that each file's line follows its images.
     std::mutex doneMutex;
