@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -22,6 +21,7 @@
 #include "shell/IconFiles.h"
 #include "shell/UndoRecord.h"
 #include "shell/XdgFolders.h"
+#include "ui/ProcessRunner.h"
 
 namespace quarn {
 namespace {
@@ -40,26 +40,12 @@ class CProcessRunner : public ICommandRunner {
 public:
     Result Run(const std::string& program, const std::vector<std::string>& args, std::string* output) override
     {
-        const QString path = QStandardPaths::findExecutable(Q(program));
-        if (path.isEmpty())
-            return Result::Missing;
-        QStringList list;
-        for (const std::string& a : args)
-            list << Q(a);
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(path, list);
-        if (!process.waitForStarted(5000))
-            return Result::Failed;
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished(1000);
-            return Result::Failed;
-        }
-        if (output)
-            *output = Text(process.readAll());
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? Result::Ok
-                                                                                       : Result::Failed;
+        CToolRun run;
+        run.program = program;
+        run.args = args;
+        run.timeoutMs = 10000;
+        run.mergeErrorOutput = true;
+        return RunToolAndWait(run, output);
     }
 };
 
