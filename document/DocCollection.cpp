@@ -3,7 +3,6 @@
 
 #include "document/QuarnDoc.h"
 #include "document/WaitCursor.h"
-#include "image/ByteOrder.h"
 #include "image/ReadResult.h"
 #include "platform/File.h"
 #include "res/Strings.h"
@@ -11,7 +10,6 @@
 namespace quarn {
 namespace {
 
-constexpr size_t kThumbSizeOffset = 76;
 
 // A collection saved with another Pic Size holds thumbnails made for another
 // box. Each is fitted into the current box the way the scan makes them:
@@ -32,7 +30,7 @@ bool CQuarnDoc::OpenCollection(const std::string& path)
     CReadResultList loaded;
     if (!loaded.LoadCollection(path))
         return false;
-    if (Get32(loaded.m_header + kThumbSizeOffset) != m_set.picSize)
+    if (loaded.m_header.picSize != m_set.picSize)
         FitThumbnails(loaded, m_nThumbWidth);
     ClearContents();
     UpdateAllViews(HINT_CLEAR);

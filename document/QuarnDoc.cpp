@@ -59,6 +59,7 @@ void CQuarnDoc::ClearContents()
     m_fileList.clear();
     m_currentImage.Clear();
     m_nSelection = -1;
+    m_marks.Clear();
 }
 
 void CQuarnDoc::Clear()
@@ -122,7 +123,7 @@ void CQuarnDoc::ApplyPalette()
     // A stale index (say, from a record that changed under us) must still
     // not show a row the image does not have.
     CTimImage& image = m_currentImage;
-    if (image.m_pBitmap && m_nPalette >= 0 && m_nPalette < image.m_nClutRows)
+    if (image.m_pBitmap && m_nPalette >= 0 && m_nPalette < image.m_layout.clutRows)
         image.SetPalette(m_nPalette);
 }
 
@@ -395,12 +396,12 @@ void CQuarnDoc::AddCommands()
     table.Add(cmd::SlideSettings, {{}, [this] { OnSlideSettings(); }});
     table.Add(cmd::HelpTopics, {{}, [this] { OnHelp(); }});
 
-    const auto hasPalettes = [this] { return HasCurrentBitmap() && m_currentImage.m_nClutRows >= 2; };
+    const auto hasPalettes = [this] { return HasCurrentBitmap() && m_currentImage.m_layout.clutRows >= 2; };
     table.Add(cmd::PrevPalette, {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette > 0; }),
                              [this] { SetPalette(m_nPalette - 1); }});
     // "< rows" rather than "!= rows - 1": an index past the end must not move further out.
     table.Add(cmd::NextPalette,
-          {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette + 1 < m_currentImage.m_nClutRows; }),
+          {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette + 1 < m_currentImage.m_layout.clutRows; }),
            [this] { SetPalette(m_nPalette + 1); }});
     table.Add(cmd::Mask, {CheckedWhen([this] { return m_set.mask != 0; }), [this] { SetMask(m_set.mask == 0); }});
     table.Add(cmd::ScrollDraw, {CheckedWhen([this] { return m_set.scrollDraw != 0; }),
