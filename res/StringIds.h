@@ -52,6 +52,12 @@ enum : unsigned {
     FormatSize = 61246,
     FormatColours = 61247,
     FormatPalettes = 61248,
+
+    // Read outcomes of disc images, the file exception causes 15 to 18.
+    ReadErrorChdVersion = 61250,
+    ReadErrorChdNeedsParent = 61251,
+    ReadErrorChdNotACd = 61252,
+    ReadErrorChdDamaged = 61253,
 };
 
 }  // namespace quarn::str

@@ -95,6 +95,10 @@ constexpr Entry kStrings[] = {
     {str::FormatSize, "%d×%d ( %d%% )"},
     {str::FormatColours, "%d-bit color ( %s色 )"},
     {str::FormatPalettes, "%d ( %d )"},
+    {str::ReadErrorChdVersion, "このバージョンのCHDファイルは読み込めません"},
+    {str::ReadErrorChdNeedsParent, "親CHDファイルが必要なため読み込めません"},
+    {str::ReadErrorChdNotACd, "CDイメージではないCHDファイルです"},
+    {str::ReadErrorChdDamaged, "CHDファイルのデータが壊れています"},
 };
 
 }  // namespace
@@ -125,6 +129,9 @@ std::string GetReadErrorText(int32_t cause)
 {
     if (cause >= 1 && cause <= 14)
         return LoadStringText(str::ReadOk + static_cast<unsigned>(cause));
+    // Disc images refused or damaged (the causes of reader/ChdFile.h).
+    if (cause >= 15 && cause <= 18)
+        return LoadStringText(str::ReadErrorChdVersion + static_cast<unsigned>(cause - 15));
     return LoadStringText(str::ReadOk);
 }
 
