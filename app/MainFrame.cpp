@@ -19,6 +19,7 @@
 #include "document/QuarnDoc.h"
 #include "document/RegistryKey.h"
 #include "res/Menus.h"
+#include "res/StringIds.h"
 #include "res/Strings.h"
 #include "res/Texts.h"
 #include "ui/CommandManager.h"
@@ -46,7 +47,7 @@ bool Contains(const QWidget* ancestor, const QWidget* w)
 CMainFrame::CMainFrame(CQuarnDoc* doc, CCmdTarget* app, QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_app(app)
 {
-    setWindowTitle(QString::fromUtf8(LoadStringText(57344)));
+    setWindowTitle(QString::fromUtf8(LoadStringText(str::AppTitle)));
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
 
@@ -261,7 +262,7 @@ void CMainFrame::OnReadProgress(int code)
 {
     switch (code) {
     case PROGRESS_FILE_BEGIN: {
-        m_statusBar->SetPaneText(0, QString::fromUtf8(LoadStringText(57345)));
+        m_statusBar->SetPaneText(0, QString::fromUtf8(LoadStringText(str::StatusIdle)));
         m_statusBar->SetProgress(ProgressPercent());
         m_statusBar->ShowProgress(true);
         if (m_pProgress) {

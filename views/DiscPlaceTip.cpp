@@ -5,6 +5,7 @@
 #include <QToolTip>
 
 #include "reader/DiscTree.h"
+#include "res/StringIds.h"
 #include "res/Strings.h"
 #include "res/Texts.h"
 
@@ -26,11 +27,10 @@ bool ShowDiscPlaceTip(const QHelpEvent& event, QWidget* widget, const std::strin
 
 QString CellTipText(const std::string& displayName, int32_t number, const std::string& path, int64_t offset)
 {
-    constexpr unsigned kLabelFileName = 61240, kLabelPosition = 61241, kFormatPosition = 61245;
-    QString text = QString::fromStdString(LoadStringText(kLabelFileName) + displayName + "\n" +
+    QString text = QString::fromStdString(LoadStringText(str::LabelFileName) + displayName + "\n" +
                                           FormatText(res::kCellTipNumber, std::to_string(number)) + "\n" +
-                                          LoadStringText(kLabelPosition) +
-                                          FormatText(LoadStringText(kFormatPosition), {FormatNumber(offset)}));
+                                          LoadStringText(str::LabelPosition) +
+                                          FormatText(LoadStringText(str::FormatPosition), {FormatNumber(offset)}));
     const QString place = DiscPlaceTipText(path, offset);
     if (!place.isEmpty())
         text += QLatin1Char('\n') + place;
