@@ -110,7 +110,7 @@ bool CExtractor::Write(CTimImage& image, const std::string& base, int palette)
         // One line for a folder that takes no file at all, not one per image.
         const std::string shown = PrintableText(path);
         std::string line = status.cause ? shown + ": " + GetReadErrorText(status.cause)
-                                        : FormatText(LoadStringText(61204), shown);
+                                        : FormatText(LoadStringText(str::CreateFailed), shown);
         if (FailsForEveryFile(status.osError)) {
             m_stopped = true;
             line += " (" + std::string(std::strerror(status.osError)) + "); no more images are written into " +
