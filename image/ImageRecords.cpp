@@ -108,9 +108,10 @@ CTimImage* CImageRecords::push_back(CTimImage&& record)
         m_blocks.emplace_back(static_cast<CTimImage*>(raw));
     }
     // The thumbnail is copied before the record is placed, so that a failed
-    // allocation leaves this list as it was.
+    // allocation leaves this list as it was. Lent bytes are copied too: they
+    // belong to another list's arena.
     uint8_t* lent = nullptr;
-    if (record.m_pBitmap && !record.m_pBitmap.IsLent() && record.m_nBitmapSize > 0) {
+    if (record.m_pBitmap && record.m_nBitmapSize > 0) {
         lent = m_thumbnails.Allocate(record.m_nBitmapSize);
         std::memcpy(lent, record.m_pBitmap.get(), record.m_nBitmapSize);
     }
@@ -119,6 +120,15 @@ CTimImage* CImageRecords::push_back(CTimImage&& record)
         slot->m_pBitmap.Lend(lent);
     ++m_size;
     return slot;
+}
+
+void CImageRecords::SortByOffset(size_t sorted)
+{
+    // Few records come out of order (the candidates settled at the end of a
+    // run), so each is moved back to its place.
+    for (size_t i = std::max<size_t>(sorted, 1); i < m_size; ++i)
+        for (size_t j = i; j > 0 && (*this)[j - 1]->m_source.offset > (*this)[j]->m_source.offset; --j)
+            std::swap(*(*this)[j - 1], *(*this)[j]);
 }
 
 void CImageRecords::clear()

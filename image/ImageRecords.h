@@ -55,11 +55,14 @@ public:
     CTimImage* front() const { return (*this)[0]; }
     CTimImage* back() const { return (*this)[m_size - 1]; }
 
-    // Takes the record in; an owned thumbnail moves into the arena. Returns
+    // Takes the record in; its thumbnail is copied into the arena. Returns
     // the record's place, valid until clear().
     CTimImage* push_back(CTimImage&& record);
     CTimImage* push_back(std::unique_ptr<CTimImage> record) { return push_back(std::move(*record)); }
     void clear();
+    // Puts the records in the order of their offsets, the first `sorted`
+    // being in order already.
+    void SortByOffset(size_t sorted);
 
     // Heap bytes held for the records and the thumbnails (the blocks as
     // allocated, whether filled yet or not).

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "image/ImageRecords.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
@@ -101,7 +102,7 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
 
 // What one run of the file produced, in offset order.
 struct CChunkOut {
-    std::vector<std::unique_ptr<CTimImage>> records;
+    CImageRecords records;  // compact while the run waits to be passed on
     bool dumped = false;     // the records hold their pixel data for the dump folder
     int32_t errorCause = 0;  // a read error (or the file's early end) cut the run here
     int errorOs = 0;
@@ -248,8 +249,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     }
     // Deferred candidates may lie before records made ahead of them.
     if (out.records.size() > made && made > 0)
-        std::sort(out.records.begin(), out.records.end(),
-                  [](const auto& a, const auto& b) { return a->m_source.offset < b->m_source.offset; });
+        out.records.SortByOffset(made);
 }
 
 void CChunkWorker::Search(size_t piece, size_t own)
@@ -371,7 +371,7 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
     }
     record->m_source.result = m_job->result;
     record->m_source.offset = static_cast<int64_t>(fileOffset);
-    m_out->records.push_back(std::move(record));
+    m_out->records.push_back(std::move(*record));
 }
 
 // Runs the file's runs on worker threads, a bounded number ahead of the one
@@ -548,7 +548,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
             if (out.failure)
                 std::rethrow_exception(out.failure);
             bool any = false;
-            for (auto& record : out.records) {
+            for (CTimImage* record : out.records) {
                 // The stop is looked at before each image is passed on, so
                 // that what was passed on is a prefix of the whole result.
                 if (m_abort.IsSet()) {
@@ -557,13 +557,14 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                 }
                 record->m_source.number = number;
                 m_progress.position.store(static_cast<uint64_t>(record->m_source.offset), std::memory_order_relaxed);
-                if (out.dumped) {
+                if (out.dumped)
                     WriteDumpFile(DumpPath(options.dumpFolder, number), *record, inputs);
-                    auto slim = std::make_unique<CTimImage>();
-                    slim->CopyFrom(*record);
-                    record = std::move(slim);
-                }
-                sink.AddImage(m_list, result, std::move(record));
+                // The sink gets a record of its own, without the pixel data
+                // and with its own thumbnail bytes: the run's arena goes
+                // once the run is passed on.
+                auto handed = std::make_unique<CTimImage>();
+                handed->CopyFrom(*record);
+                sink.AddImage(m_list, result, std::move(handed));
                 any = true;
                 if (number < INT32_MAX)
                     ++number;

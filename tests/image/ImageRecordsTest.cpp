@@ -83,4 +83,18 @@ TEST(ImageRecords, AStoredRecordTakesAThumbnailOfItsOwn)
     EXPECT_TRUE(HoldsRecord(copy, 2, 48));
 }
 
+// Records settled late are moved back to their offsets with their own
+// thumbnails still attached.
+TEST(ImageRecords, SortByOffsetKeepsEachThumbnailWithItsRecord)
+{
+    CImageRecords records;
+    for (int n : {1, 2, 5, 8, 9, 3, 7, 0})
+        records.push_back(Record(n, 44u + 4u * static_cast<uint32_t>(n)));
+    records.SortByOffset(5);
+    ASSERT_EQ(records.size(), 8u);
+    const int want[] = {0, 1, 2, 3, 5, 7, 8, 9};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_TRUE(HoldsRecord(*records[i], want[i], 44u + 4u * static_cast<uint32_t>(want[i]))) << i;
+}
+
 }  // namespace
