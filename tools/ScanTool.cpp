@@ -1,5 +1,6 @@
 #include "tools/ScanTool.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -353,6 +354,31 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 }  // namespace
+
+namespace {
+
+extern "C" void OnFatalSignal(int signal)
+{
+    RemoveTemporaryFilesNow();
+    // Dies of the signal as it would have without us, for the caller's sake.
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+}  // namespace
+
+void RemoveTemporaryFilesOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
 
 int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress)
 {
