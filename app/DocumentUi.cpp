@@ -20,12 +20,6 @@
 #include "ui/MessageBox.h"
 
 namespace quarn {
-namespace {
-
-constexpr unsigned kHelpFailedText = 61222;
-
-}  // namespace
-
 CWindowDocumentUi::CWindowDocumentUi(CQuarnDoc& doc, QWidget* parent) : m_doc(doc), m_parent(parent) {}
 
 CWindowDocumentUi::~CWindowDocumentUi()
@@ -55,7 +49,7 @@ bool CWindowDocumentUi::OpenWithDesktop(const std::string& path)
     QPointer<QWidget> parent(m_parent);
     return OpenWithDesktopApp(path, [parent, path] {
         if (parent)
-            ShowMessageBox(parent, FormatText(LoadStringText(kHelpFailedText), path));
+            ShowMessageBox(parent, FormatText(LoadStringText(str::HelpFailed), path));
     });
 }
 

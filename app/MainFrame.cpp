@@ -46,7 +46,7 @@ bool Contains(const QWidget* ancestor, const QWidget* w)
 CMainFrame::CMainFrame(CQuarnDoc* doc, CCmdTarget* app, QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_app(app)
 {
-    setWindowTitle(QString::fromUtf8(LoadStringText(57344)));
+    setWindowTitle(QString::fromUtf8(LoadStringText(str::AppTitle)));
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
 

@@ -51,7 +51,7 @@ QLabel* TextPane(QWidget* parent, int width)
 CPrgStatusBar::CPrgStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     // Pane 0 stretches and shows the idle text, or a command's prompt over it.
-    m_text[0] = new QLabel(QString::fromUtf8(LoadStringText(57345)), this);
+    m_text[0] = new QLabel(QString::fromUtf8(LoadStringText(str::StatusIdle)), this);
     m_text[0]->setTextFormat(Qt::PlainText);
     addWidget(m_text[0], 1);
     m_text[1] = TextPane(this, kPaneWidths[1]);
@@ -118,17 +118,17 @@ QImage CPrgStatusBar::DrawProgress(QSize size, int position, int maximum, const 
     QPainter p(&image);
     p.setFont(font);
     // 64-bit so that a wide pane cannot overflow; clamped so that nothing is drawn outside.
-    int64_t f = maximum > 0 ? int64_t(w) * position / maximum : 0;
-    f = std::clamp<int64_t>(f, 0, w);
+    int64_t filled = maximum > 0 ? int64_t(w) * position / maximum : 0;
+    filled = std::clamp<int64_t>(filled, 0, w);
     const QRect whole(0, 0, w, h);
-    const QRect a(0, 0, int(f), h);
-    const QRect b(int(f), 0, w - int(f), h);
-    p.fillRect(a, GetSysColor(SysColor::Highlight, palette));
+    const QRect done(0, 0, int(filled), h);
+    const QRect rest(int(filled), 0, w - int(filled), h);
+    p.fillRect(done, GetSysColor(SysColor::Highlight, palette));
     const QString text = QStringLiteral("%1%").arg(position);
-    p.setClipRect(a);
+    p.setClipRect(done);
     p.setPen(GetSysColor(SysColor::HighlightText, palette));
     p.drawText(whole, Qt::AlignCenter | Qt::TextSingleLine, text);
-    p.setClipRect(b);
+    p.setClipRect(rest);
     p.setPen(GetSysColor(SysColor::BtnText, palette));
     p.drawText(whole, Qt::AlignCenter | Qt::TextSingleLine, text);
     return image;

@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include "dialogs/BrowseOptionDlg.h"
+#include "res/CommandIds.h"
 #include "res/Strings.h"
 #include "ui/FileFilter.h"
 #include "ui/RecentFolders.h"
@@ -58,8 +59,8 @@ QFileDialog* CreateFolderChooser(QWidget* parent, const std::string& folder, con
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    dialog->setWindowTitle(QString::fromUtf8(LoadStringText(61231)));
-    dialog->setLabelText(QFileDialog::LookIn, QString::fromUtf8(LoadStringText(61232)));
+    dialog->setWindowTitle(QString::fromUtf8(LoadStringText(str::OpenFolderTitle)));
+    dialog->setLabelText(QFileDialog::LookIn, QString::fromUtf8(LoadStringText(str::OpenFolderPrompt)));
     const QString start = QString::fromStdString(folder);
     if (!start.isEmpty() && QFileInfo(start).isDir()) {
         QDir up(start);
@@ -100,8 +101,8 @@ QFileDialog* CreateOpenFileDialog(QWidget* parent)
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setWindowTitle(QString::fromStdString(CommandToolTip(57601)));
-    dialog->setNameFilters(NameFiltersFromTable(LoadStringText(61229)));
+    dialog->setWindowTitle(QString::fromStdString(CommandToolTip(cmd::FileOpen)));
+    dialog->setNameFilters(NameFiltersFromTable(LoadStringText(str::OpenFilter)));
     dialog->setDirectory(QString::fromStdString(DialogStartFolder()));
     return dialog;
 }

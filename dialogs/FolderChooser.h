@@ -21,7 +21,7 @@ bool ChooseFolderWithOptions(QWidget* parent, std::string& folder, CFolderPanelV
 QFileDialog* CreateFolderChooser(QWidget* parent, const std::string& folder, const CFolderPanelValues& values,
                                  CBrowseOptionDlg** panel);
 
-// Open with the filter of string 61229; one existing file. It starts in the
+// Open with the filter of str::OpenFilter; one existing file. It starts in the
 // folder a file dialog last used in this run.
 bool ChooseOpenFilePath(QWidget* parent, std::string& path);
 QFileDialog* CreateOpenFileDialog(QWidget* parent);

@@ -23,19 +23,6 @@
 namespace quarn {
 namespace {
 
-// String-table ids of the strip's labels and value formats.
-enum : unsigned {
-    kLabelFileName = 61240,
-    kLabelPosition = 61241,
-    kLabelSize = 61242,
-    kLabelColours = 61243,
-    kLabelPalettes = 61244,
-    kFormatPosition = 61245,
-    kFormatSize = 61246,
-    kFormatColours = 61247,
-    kFormatPalettes = 61248,
-};
-
 QFont StripFont(bool bold)
 {
     QFont font = GothicPixelFont(13);
@@ -68,8 +55,8 @@ CTimInfoView::~CTimInfoView()
 
 std::array<std::string, 5> CTimInfoView::LabelTexts()
 {
-    return {LoadStringText(kLabelFileName), LoadStringText(kLabelPosition), LoadStringText(kLabelSize),
-            LoadStringText(kLabelColours), LoadStringText(kLabelPalettes)};
+    return {LoadStringText(str::LabelFileName), LoadStringText(str::LabelPosition), LoadStringText(str::LabelSize),
+            LoadStringText(str::LabelColours), LoadStringText(str::LabelPalettes)};
 }
 
 std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, double zoom, int palette)
@@ -78,15 +65,15 @@ std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, doub
     if (!image.m_source.result)
         return v;
     v[0] = image.m_source.result->m_strPath;
-    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_source.offset)});
-    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_layout.width), std::to_string(image.m_layout.height),
+    v[1] = FormatText(LoadStringText(str::FormatPosition), {FormatNumber(image.m_source.offset)});
+    v[2] = FormatText(LoadStringText(str::FormatSize), {std::to_string(image.m_layout.width), std::to_string(image.m_layout.height),
                                                     std::to_string(static_cast<int>(zoom * 100))});
     const int depth = std::clamp<int>(image.m_layout.depth, 0, 62);
-    v[3] = FormatText(LoadStringText(kFormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
+    v[3] = FormatText(LoadStringText(str::FormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
     if (image.m_layout.clutRows < 2)
         v[4] = std::to_string(image.m_layout.clutRows);
     else
-        v[4] = FormatText(LoadStringText(kFormatPalettes),
+        v[4] = FormatText(LoadStringText(str::FormatPalettes),
                           {std::to_string(image.m_layout.clutRows), std::to_string(palette + 1)});
     return v;
 }

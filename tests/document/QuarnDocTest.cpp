@@ -474,7 +474,7 @@ TEST_F(DocTest, HelpWithoutItsFileShowsTheMissingPath)
 {
     const std::string path = CQuarnDoc::HelpFilePath();
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    EXPECT_EQ(path, FormatText(LoadStringText(61225), exe.parent_path().string()));
+    EXPECT_EQ(path, FormatText(LoadStringText(str::HelpPath), exe.parent_path().string()));
     EXPECT_EQ(std::filesystem::path(path).parent_path(), exe.parent_path()) << "beside the program";
     // The build puts the help page beside the executables, the tests among them: set it aside meanwhile.
     struct SetAside {
@@ -496,7 +496,7 @@ TEST_F(DocTest, HelpWithoutItsFileShowsTheMissingPath)
     doc->OnCommand(cmd::HelpTopics);
     EXPECT_TRUE(ui.opened.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61222), path));
+    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(str::HelpFailed), path));
     EXPECT_NE(ui.messages[0].find(path), std::string::npos);
 }
 
