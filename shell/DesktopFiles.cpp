@@ -162,7 +162,7 @@ std::string DesktopEntry(const std::string& programPath, bool registered)
                        "Icon=quarn\n";
     text += "Exec=" + ExecArgument(programPath) + " %F\n";
     text += "TryExec=" + StringValue(programPath) + "\n";
-    text += std::string("MimeType=") + kMimeType + ";\n";
+    text += std::string("MimeType=") + kMimeType + ";" + kDiscMimeTypes + "\n";
     text += "Terminal=false\n"
             "Categories=Graphics;Viewer;\n";
     if (registered)

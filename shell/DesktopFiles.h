@@ -8,6 +8,9 @@
 namespace quarn::desktop {
 
 inline constexpr const char* kMimeType = "image/x-tim";
+// Disc images Quarn reads too (cue sheets, CD images, CHD), as
+// shared-mime-info names them: offered in "Open with", never made the default.
+inline constexpr const char* kDiscMimeTypes = "application/x-cue;application/x-cd-image;application/x-mame-chd;";
 inline constexpr const char* kDesktopId = "quarn.desktop";
 inline constexpr const char* kDefaultGroup = "[Default Applications]";
 // Marks a desktop entry as written by a registration, so that undoing it
