@@ -62,7 +62,7 @@ Name=Quarn
 Icon=quarn
 Exec=${quarn_exec} %F
 TryExec=${quarn_try}
-MimeType=image/x-tim;${disc_types}
+MimeType=image/x-tim;image/tim;image/x-sony-tim;${disc_types}
 Terminal=false
 Categories=Graphics;Viewer;
 ")
@@ -72,7 +72,7 @@ file(WRITE "${QUARN_STAGE}/quarn.thumbnailer"
 "[Thumbnailer Entry]
 TryExec=${thumb_try}
 Exec=${thumb_exec} %i %o %s
-MimeType=image/x-tim;${disc_types}
+MimeType=image/x-tim;image/tim;image/x-sony-tim;${disc_types}
 ")
 file(INSTALL "${QUARN_STAGE}/quarn.thumbnailer" DESTINATION "${datadir}/thumbnailers")
 
