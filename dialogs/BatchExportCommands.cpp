@@ -36,7 +36,7 @@ CExportChoice AllImages(const CQuarnDoc& doc)
 
 CExportChoice ImagesOfCurrentFile(const CQuarnDoc& doc)
 {
-    const CReadResult* file = doc.CurrentImage().m_pResult;
+    const CReadResult* file = doc.CurrentImage().m_source.result;
     if (!file)
         return {};
     auto lock = doc.m_results.Lock();

@@ -413,9 +413,9 @@ bool CQuarnView::viewportEvent(QEvent* event)
         const CTimImage* record = nullptr;
         if (k >= 0 && m_doc->m_results.SeekImage(it, m_layout.FirstVisible(m_page) + static_cast<size_t>(k)))
             record = m_doc->m_results.GetNextImage(it);
-        if (record && record->m_pResult) {
-            path = record->m_pResult->m_strPath;
-            offset = record->m_nOffset;
+        if (record && record->m_source.result) {
+            path = record->m_source.result->m_strPath;
+            offset = record->m_source.offset;
         }
     }
     // The tree is read outside the lock, so the reader never waits for it.

@@ -81,10 +81,10 @@ protected:
     static std::unique_ptr<CTimImage> NewRecord(CReadResult* result, int number)
     {
         auto rec = std::make_unique<CTimImage>();
-        rec->m_nDepth = 4;
-        rec->m_nClutRows = 1;
-        rec->m_nNumber = number;
-        rec->m_pResult = result;
+        rec->m_layout.depth = 4;
+        rec->m_layout.clutRows = 1;
+        rec->m_source.number = number;
+        rec->m_source.result = result;
         return rec;
     }
 
@@ -292,9 +292,9 @@ void AppendConcurrently(CQuarnView& view, CReadResultList& list, CReadResult* re
     std::thread reader([&] {
         for (int i = 0; i < n; ++i) {
             auto rec = std::make_unique<CTimImage>();
-            rec->m_nDepth = i % 2 ? 8 : 16;
-            rec->m_nNumber = i + 1;
-            rec->m_pResult = result;
+            rec->m_layout.depth = i % 2 ? 8 : 16;
+            rec->m_source.number = i + 1;
+            rec->m_source.result = result;
             view.AddImage(list, result, std::move(rec));
         }
     });
@@ -509,21 +509,21 @@ TEST_F(GridViewTest, CellGeometryFollowsTheThumbnailSize)
         CReadResult* r = NewResult("a");
         // A 24-bit image placed at (3, 7) in its box.
         auto plain = NewRecord(r, 1);
-        plain->m_nDepth = 24;
+        plain->m_layout.depth = 24;
         plain->m_pBitmap = RowBitmap(20, 10, [&](int) { return red; }, plain->m_nBitmapSize);
-        plain->m_nThumbLeft = 3;
-        plain->m_nThumbTop = 7;
-        plain->m_nThumbWidth = 20;
-        plain->m_nThumbHeight = 10;
+        plain->m_thumb.left = 3;
+        plain->m_thumb.top = 7;
+        plain->m_thumb.width = 20;
+        plain->m_thumb.height = 10;
         view->AddImage(doc->m_results, r, std::move(plain));
         // One pixel wide and taller than the box: kept whole, drawn from its
         // bottom rows (stored row 0 red, the others blue).
         auto tall = NewRecord(r, 2);
-        tall->m_nDepth = 16;
+        tall->m_layout.depth = 16;
         tall->m_pBitmap = RowBitmap(1, c.s + 30, [&](int j) { return j == 0 ? red : blue; }, tall->m_nBitmapSize);
-        tall->m_nThumbLeft = c.s / 2;
-        tall->m_nThumbWidth = 1;
-        tall->m_nThumbHeight = c.s;
+        tall->m_thumb.left = c.s / 2;
+        tall->m_thumb.width = 1;
+        tall->m_thumb.height = c.s;
         view->AddImage(doc->m_results, r, std::move(tall));
         ASSERT_TRUE(WaitFor([&] { return doc->m_results.GetImageCount() == 2; }));
         QCoreApplication::processEvents();
@@ -593,10 +593,10 @@ TEST_F(GridReadTest, ReadsFilesAndReportsProgress)
     ASSERT_EQ(doc->m_results.GetResultCount(), 3u);
     EXPECT_EQ(doc->m_results.GetResult(1)->m_nErrorCode, 2);
     ASSERT_EQ(doc->m_results.GetImageCount(), 3u);
-    EXPECT_EQ(doc->m_results.GetImage(0)->m_nNumber, 1);
-    EXPECT_EQ(doc->m_results.GetImage(1)->m_nNumber, 2);
-    EXPECT_EQ(doc->m_results.GetImage(2)->m_nNumber, 1);
-    EXPECT_EQ(doc->m_results.GetImage(1)->m_nOffset, 0x10000);
+    EXPECT_EQ(doc->m_results.GetImage(0)->m_source.number, 1);
+    EXPECT_EQ(doc->m_results.GetImage(1)->m_source.number, 2);
+    EXPECT_EQ(doc->m_results.GetImage(2)->m_source.number, 1);
+    EXPECT_EQ(doc->m_results.GetImage(1)->m_source.offset, 0x10000);
     EXPECT_EQ(view->PageCount(), 1);
 
     // A second read on the same view starts a new thread.
