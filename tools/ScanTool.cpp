@@ -1,5 +1,6 @@
 #include "tools/ScanTool.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "image/PicSize.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
@@ -251,7 +253,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         failed = true;
     }
     if (options.extractDir && !MakeFolders(*options.extractDir)) {
-        output.Err(FormatText(LoadStringText(61204), PrintableText(*options.extractDir)));
+        output.Err(FormatText(LoadStringText(str::CreateFailed), PrintableText(*options.extractDir)));
         return kScanToolFailed;
     }
     const std::vector<std::string>& files = inputs.files;
@@ -265,7 +267,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CScanOptions scanOptions;
     scanOptions.readMB = options.bufferMB;
     scanOptions.sectors = options.sectors;
-    scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbSizeFor(options.picSize);
+    scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbBoxOf(options.picSize);
 
     // One file at a time, so that each file's line follows its images.
     std::mutex doneMutex;
@@ -320,13 +322,38 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                    std::to_string(*options.palette) + " not written");
     if (options.collection &&
         !list.SaveCollection(*options.collection, CutDescription(options.description.value_or("")), options.picSize)) {
-        output.Err(PrintableText(*options.collection) + ": " + LoadStringText(61221));
+        output.Err(PrintableText(*options.collection) + ": " + LoadStringText(str::CollectionSaveFailed));
         failed = true;
     }
     return failed ? kScanToolFailed : kScanToolOk;
 }
 
 }  // namespace
+
+namespace {
+
+extern "C" void OnFatalSignal(int signal)
+{
+    RemoveTemporaryFilesNow();
+    // Dies of the signal as it would have without us, for the caller's sake.
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+}  // namespace
+
+void RemoveTemporaryFilesOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
 
 int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress)
 {

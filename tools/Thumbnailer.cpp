@@ -1,12 +1,16 @@
 #include "tools/Thumbnailer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 
 #include "image/Png.h"
 #include "image/TimImage.h"
 #include "platform/File.h"
+#include "platform/Integer.h"
 
 namespace quarn {
 namespace {
@@ -16,18 +20,7 @@ constexpr size_t kHeader = 8;
 
 bool ParseSize(const std::string& text, uint32_t& size)
 {
-    if (text.empty() || text.size() > 6)
-        return false;
-    uint32_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (v == 0 || v > kMaxThumbnailSize)
-        return false;
-    size = v;
-    return true;
+    return ParseIntegerIn<uint32_t>(text, 1, kMaxThumbnailSize, size);
 }
 
 }  // namespace
@@ -111,6 +104,24 @@ std::vector<uint8_t> FitPixels(const std::vector<uint8_t>& rgb, uint32_t width, 
     return out;
 }
 
+namespace {
+
+// The output names the input: the same path, or another name of the same
+// file (a hard link, a symbolic link, "./x.tim").
+bool IsTheInput(const std::string& input, const std::string& output)
+{
+    std::error_code ec;
+    const std::filesystem::path a = std::filesystem::absolute(input, ec).lexically_normal();
+    const std::filesystem::path b = std::filesystem::absolute(output, ec).lexically_normal();
+    if (!ec && a == b)
+        return true;
+    struct stat in {}, out {};
+    return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+}  // namespace
+
 int RunThumbnailer(const std::vector<std::string>& args, std::string& error)
 {
     uint32_t size = 128;
@@ -118,6 +129,10 @@ int RunThumbnailer(const std::vector<std::string>& args, std::string& error)
         (args.size() == 3 && !ParseSize(args[2], size))) {
         error = "usage: quarn-thumbnail INPUT OUTPUT [SIZE]   (SIZE 1 to " + std::to_string(kMaxThumbnailSize) +
                 ", default 128)";
+        return kThumbnailUsage;
+    }
+    if (IsTheInput(args[0], args[1])) {
+        error = args[1] + ": the output is the input file; it is not replaced by its thumbnail";
         return kThumbnailUsage;
     }
     CTimImage image;
