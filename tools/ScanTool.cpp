@@ -112,6 +112,31 @@ public:
         ++m_fileImages;
         ++m_images;
     }
+    // Only lines are wanted of a file that is not a disc image, when nothing
+    // is extracted or collected: the scan's workers make them.
+    bool TakesText(const CReadResult&) override
+    {
+        return !m_extractor && !m_options.collection && m_disc.Heading().empty();
+    }
+    void MakeText(const CReadResult& result, const CTimImage& record, std::string& before,
+                  std::string& after) const override
+    {
+        ImageLineParts(m_options, result, record, m_disc, std::nullopt, before, after);
+    }
+    void AddText(CReadResultList&, CReadResult* result, int32_t number, std::string_view before,
+                 std::string_view after) override
+    {
+        if (!m_options.json && m_fileImages == 0)
+            m_output.Out(PrintableText(result->m_strPath) + "\n  offset        " + m_disc.Heading() +
+                         "number  depth   size       palettes      x     y");
+        const std::string digits = ImageNumber(m_options, number);
+        std::string line;
+        line.reserve(before.size() + digits.size() + after.size());
+        line.append(before).append(digits).append(after);
+        m_output.Out(line);
+        ++m_fileImages;
+        ++m_images;
+    }
     void PostProgress(int) override {}
     void ReadFailed(const CReadResult& result, int32_t cause) override { m_readErrors[&result] = cause; }
     void FileOpened(const CReadResult& result, ByteLayout layout) override { m_layouts[&result] = layout; }
@@ -243,6 +268,8 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             inputs.files.push_back(path);
         }
     }
+    // A cue sheet stands for the track files it names.
+    inputs.files = ExpandCueSheets(inputs.files);
     if (const auto conflict = OutputConflict(options, inputs)) {
         output.Err(*conflict);
         return kScanToolUsage;
