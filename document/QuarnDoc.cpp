@@ -65,6 +65,8 @@ CQuarnDoc::CQuarnDoc()
 
 CQuarnDoc::~CQuarnDoc()
 {
+    // The reader appends to the lists cleared below.
+    m_reader.Stop();
     SaveSettings(m_set);
     ClearContents();
 }
@@ -94,8 +96,36 @@ void CQuarnDoc::ClearUnlessAdding()
 void CQuarnDoc::BeginReading()
 {
     UpdateAllViews(HINT_LAYOUT);
-    m_idleEvent.Reset();
+    m_reader.IdleEvent().Reset();
     UpdateAllViews(HINT_START_READING);
+}
+
+void CQuarnDoc::StartReader()
+{
+    std::vector<CReadItem> items;
+    items.reserve(m_fileList.size());
+    for (std::string& path : m_fileList)
+        items.push_back(CReadItem{std::move(path), false, {}});
+    m_fileList.clear();
+    m_reader.Start(std::move(items), ScanOptions());
+}
+
+void CQuarnDoc::StopReading()
+{
+    {
+        CWaitCursor wait(m_ui);
+        m_reader.Stop();
+    }
+    UpdateAllViews(HINT_STOP_READING);
+}
+
+void CQuarnDoc::OnReaderNews()
+{
+    const CReadNews news = m_reader.TakeNews();
+    if (news.imagesAdded)
+        UpdateAllViews(HINT_IMAGES_ADDED);
+    if (news.ended)
+        UpdateAllViews(HINT_READ_ENDED);
 }
 
 // --- the current image ------------------------------------------------------
@@ -494,7 +524,7 @@ bool CQuarnDoc::OnCommand(unsigned id)
         OnSaveCollection();
         return true;
     case cmd::AbortReading:
-        UpdateAllViews(HINT_STOP_READING);
+        StopReading();
         return true;
     case cmd::ClearImages:
         Clear();

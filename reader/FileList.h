@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Event.h"
+
 namespace quarn {
 
 struct CFolderOptions {
@@ -11,6 +13,7 @@ struct CFolderOptions {
     bool ext = false;  // exclusion by extension on
     bool str = false;  // with ext: skip ".str"
     bool mov = false;  // with ext: skip ".mov"
+    bool operator==(const CFolderOptions&) const = default;
 };
 
 // A folder that could not be listed, with the errno of the failing call.
@@ -22,9 +25,10 @@ struct CFolderFailure {
 // Appends the folder's files sorted bytewise, then (with subFolder) each sub
 // folder's depth first, also sorted. A folder that cannot be listed adds
 // nothing, and is appended to failures when that is given. A folder reached
-// again through a symbolic link is not entered twice.
+// again through a symbolic link is not entered twice. Once `abort` is set the
+// walk ends at the next name; what was listed stays.
 void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files,
-                     std::vector<CFolderFailure>* failures = nullptr);
+                     std::vector<CFolderFailure>* failures = nullptr, const CManualResetEvent* abort = nullptr);
 
 // Splits command-line text at single blanks; no quoting; empty pieces dropped.
 std::vector<std::string> SplitCommandLine(const std::string& text);
