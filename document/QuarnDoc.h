@@ -151,6 +151,9 @@ public:
     // A new file unless the user chose to replace the one at path.
     bool WriteBitmap(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     bool WriteTim(const std::string& path, WriteMode mode = WriteMode::CreateNew);
+    // The image's own bytes as they lie in its source file (read again from
+    // there), every field as found, where WriteTim writes its positions as 0.
+    bool WriteTimAsFound(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The display bitmap as shown (its palette), the mask's pixels transparent
     // while transparency is on.
     bool WritePng(const std::string& path, WriteMode mode = WriteMode::CreateNew);

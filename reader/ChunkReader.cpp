@@ -14,7 +14,6 @@ namespace {
 // Reads within a chunk stay small so the copy runs out of the processor's
 // cache, and so that a stop is seen soon even on a slow drive.
 constexpr size_t kPiece = 128 * 1024;
-constexpr size_t kPieceSectors = kPiece / kRawSectorSize;
 // How often a wait for the next chunk looks at the stop.
 constexpr auto kAbortPoll = std::chrono::milliseconds(5);
 
@@ -27,9 +26,9 @@ CChunkReader::CChunkReader(const CByteSource& source, size_t chunkSize, size_t o
     m_slots[0].data = first;
     m_slots[1].data = second;
     for (Slot& slot : m_slots)
-        slot.segments.reserve(source.Layout() == ByteLayout::raw2352 ? chunkSize / kUserSectorSize + 4 : 2);
-    if (source.Layout() == ByteLayout::raw2352)
-        m_rawPiece.reset(new uint8_t[kPieceSectors * kRawSectorSize]);
+        slot.segments.reserve(source.HasSectors() ? chunkSize / kUserSectorSize + 4 : 2);
+    if (source.HasSectors())
+        m_rawPiece.reset(new uint8_t[kPiece]);
     if (m_ahead) {
         try {
             m_thread = std::thread([this] { Produce(); });
@@ -82,7 +81,7 @@ void CChunkReader::Fill(Slot& slot)
         slot.size = m_carry.size();
     }
     try {
-        if (m_source.Layout() == ByteLayout::raw2352)
+        if (m_source.HasSectors())
             FillRaw(slot);
         else
             FillPlain(slot);
@@ -110,7 +109,6 @@ void CChunkReader::Fill(Slot& slot)
 
 void CChunkReader::FillPlain(Slot& slot)
 {
-    const CFile& file = m_source.File();
     while (slot.size < m_chunkSize && !m_atEnd) {
         if (Stopping()) {
             slot.aborted = true;
@@ -122,7 +120,7 @@ void CChunkReader::FillPlain(Slot& slot)
             m_atEnd = true;
             break;
         }
-        const size_t got = file.ReadAt(m_filePos, slot.data + slot.size, want);
+        const size_t got = m_source.ReadStream(m_filePos, slot.data + slot.size, want);
         Append(slot, nullptr, got, m_filePos);
         m_filePos += got;
         if (got < want || m_filePos >= m_source.Length())
@@ -132,31 +130,41 @@ void CChunkReader::FillPlain(Slot& slot)
 
 void CChunkReader::FillRaw(Slot& slot)
 {
-    const CFile& file = m_source.File();
-    const uint64_t sectors = m_source.Length() / kRawSectorSize;
+    const std::vector<CSectorRun>& runs = m_source.Runs();
     // Whole sectors only: a chunk ends where the next sector's data no longer fits.
     while (m_chunkSize - slot.size >= kUserSectorSize && !m_atEnd) {
         if (Stopping()) {
             slot.aborted = true;
             return;
         }
-        const uint64_t next = m_filePos / kRawSectorSize;
-        const uint64_t left = sectors - std::min(next, sectors);
-        const size_t want = static_cast<size_t>(
-            std::min<uint64_t>(std::min(kPieceSectors, (m_chunkSize - slot.size) / kUserSectorSize), left));
+        while (m_run < runs.size() && m_filePos >= runs[m_run].End())
+            ++m_run;
+        if (m_run >= runs.size()) {
+            m_atEnd = true;
+            break;
+        }
+        const CSectorRun& run = runs[m_run];
+        const uint64_t left = (run.End() - m_filePos) / run.stride;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(
+            std::min<size_t>(kPiece / run.stride, (m_chunkSize - slot.size) / kUserSectorSize), left));
         if (want == 0) {
             m_atEnd = true;
             break;
         }
-        const size_t got = file.ReadAt(m_filePos, m_rawPiece.get(), want * kRawSectorSize) / kRawSectorSize;
-        for (size_t k = 0; k < got; ++k) {
-            const uint8_t* sector = m_rawPiece.get() + k * kRawSectorSize;
-            const CSectorData d = RawSectorData(sector);
-            if (d.size > 0)
-                Append(slot, sector + d.start, d.size, m_filePos + k * kRawSectorSize + d.start);
+        if (run.shape == SectorShape::none) {
+            // No data to read in this run at all.
+            m_filePos = run.End();
+            continue;
         }
-        m_filePos += got * kRawSectorSize;
-        if (got < want || m_filePos / kRawSectorSize >= sectors)
+        const size_t got = m_source.ReadStream(m_filePos, m_rawPiece.get(), want * run.stride) / run.stride;
+        for (size_t k = 0; k < got; ++k) {
+            const uint8_t* sector = m_rawPiece.get() + k * run.stride;
+            const CSectorData d = SectorDataOf(run.shape, sector);
+            if (d.size > 0)
+                Append(slot, sector + d.start, d.size, m_filePos + k * run.stride + d.start);
+        }
+        m_filePos += got * run.stride;
+        if (got < want)
             m_atEnd = true;
     }
 }

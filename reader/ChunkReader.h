@@ -80,7 +80,8 @@ private:
     size_t m_consumed = 0;  // chunks handed out by Next
 
     // The filling side's own state.
-    uint64_t m_filePos = 0;      // next file byte to read
+    uint64_t m_filePos = 0;      // next stream byte to read
+    size_t m_run = 0;            // the sector run m_filePos lies in
     bool m_atEnd = false;        // the source has nothing more
     std::vector<uint8_t> m_carry;  // the last overlap bytes of the chunk before
     std::vector<Segment> m_carrySegments;

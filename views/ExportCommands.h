@@ -27,9 +27,10 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent);
 // Writes the current image to path, the writer chosen by the extension of the
 // name (.bmp, .tim or .png, any case). On failure, false with the message to show:
 // the writer's own, or which extensions can be written (then no file is made).
-// A new file, unless the user chose to replace the one at path.
+// A new file, unless the user chose to replace the one at path. asFound (the
+// "TIM (そのまま)" filter) makes a .tim name get the image's own bytes.
 bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message,
-                      WriteMode mode = WriteMode::CreateNew);
+                      WriteMode mode = WriteMode::CreateNew, bool asFound = false);
 
 // Where Set as Wallpaper writes its bitmap, in the user's data folder for Quarn.
 std::string WallpaperPath();

@@ -90,13 +90,14 @@ TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), c.offered);
     }
-    for (uint32_t last : {1u, 2u, 3u}) {
+    for (uint32_t last : {1u, 2u, 3u, 4u}) {
         doc.m_set.lastFilter = last;
         auto dialog = CreateSaveDialog(doc, nullptr);
-        ASSERT_EQ(dialog->nameFilters().size(), 3);
+        ASSERT_EQ(dialog->nameFilters().size(), 4);
         EXPECT_TRUE(dialog->nameFilters()[0].startsWith("Windows ビットマップファイル(*.bmp)"));
         EXPECT_TRUE(dialog->nameFilters()[1].startsWith("Tim形式画像ファイル(*.tim)"));
         EXPECT_TRUE(dialog->nameFilters()[2].startsWith("PNG ファイル (*.png)"));
+        EXPECT_TRUE(dialog->nameFilters()[3].startsWith("TIM (そのまま)(*.tim)"));
         EXPECT_TRUE(dialog->nameFilters()[last - 1].startsWith(dialog->selectedNameFilter()));
     }
 }
@@ -135,6 +136,42 @@ TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
     const std::string missing = dir.File("no/such/folder/x.bmp");
     EXPECT_FALSE(SaveCurrentImage(doc, missing, message));
     EXPECT_EQ(message, FormatText(LoadStringText(61204), missing));
+}
+
+// The filter of its own writes the image's bytes as the file holds them,
+// positions and block lengths included; the TIM filter writes them as 0.
+TEST_F(ExportTest, TimAsFoundKeepsTheImagesOwnBytes)
+{
+    TimShape shape;
+    shape.clutRows = 2;
+    shape.x = 320;
+    shape.y = 200;
+    shape.pixelLength = 0x1234;
+    const std::vector<uint8_t> tim = BuildTim(shape);
+    Select(AddImage("GAME.DAT", tim, 16, 1));
+    ASSERT_TRUE(doc.HasCurrentBitmap());
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters()[3]);
+        dialog.selectFile(QString::fromStdString(dir.File("found.tim")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadAll(dir.File("found.tim")), tim);
+    EXPECT_EQ(doc.m_set.lastFilter, 4u);
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters()[1]);
+        dialog.selectFile(QString::fromStdString(dir.File("written.tim")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(ReadAll(dir.File("written.tim")), BuildTimFile(doc.m_currentImage));
+    EXPECT_NE(ReadAll(dir.File("written.tim")), tim);
+
+    // A source that no longer holds the image: a message, no file.
+    std::filesystem::resize_file(doc.m_currentImage.m_pResult->m_strPath, 20);
+    std::string message;
+    EXPECT_FALSE(SaveCurrentImage(doc, dir.File("gone.tim"), message, WriteMode::CreateNew, true));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("gone.tim")));
+    EXPECT_NE(message.find("GAME.DAT"), std::string::npos) << message;
 }
 
 TEST_F(ExportTest, PngHoldsThePaneImageWithItsPaletteAndTransparency)

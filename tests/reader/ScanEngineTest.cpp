@@ -264,6 +264,45 @@ TEST(ScanEngine, RawImagesAreReadThroughTheirDataSectors)
     EXPECT_EQ(plain.list.GetResult(0)->m_images.size(), ParseEveryOffset(path, file).size());
 }
 
+// The same mode 2 disc as 2352-, 2448- and 2336-byte sectors gives the same
+// images, each at its own file offset, and each reads again there.
+TEST(ScanEngine, EverySectorSizeGivesTheSameImages)
+{
+    std::mt19937 rng(8);
+    std::vector<uint8_t> stream(kMiB + 100000);
+    for (auto& b : stream)
+        b = static_cast<uint8_t>(rng() % 9 == 0 ? 0x10 : rng() % 3 == 0 ? 0 : rng());
+    const uint8_t volume[] = {0x01, 'C', 'D', '0', '0', '1'};
+    std::copy(std::begin(volume), std::end(volume), stream.begin() + 16 * 2048);
+    Place(stream, 100, BuildTim({.depth = 16, .w = 40, .h = 30}));
+    Place(stream, 2048 - 4, BuildTim({.depth = 4, .clutColors = 16, .w = 2, .h = 5}));
+    Place(stream, kMiB - 30, BuildTim({.depth = 16, .w = 200, .h = 3}));
+    Place(stream, 600000, BuildTim({.depth = 8, .clutColors = 256, .w = 300, .h = 20}));
+    const auto base = test::BuildRaw(stream, [](size_t s) { return s > 20 && s % 7 == 3 ? test::RawSector::form2 : test::RawSector::form1; });
+    const auto expected = ParseStream(base.stream);
+    ASSERT_GE(expected.size(), 4u);
+    TempDir dir;
+    for (uint32_t stride : {2352u, 2448u, 2336u}) {
+        SCOPED_TRACE(stride);
+        const auto raw = stride == 2352 ? base : test::Restride(base, stride);
+        const std::string path = dir.Write("disc" + std::to_string(stride), raw.file);
+        CScanRun run;
+        ASSERT_TRUE(run.Scan({path}, Options(1)));
+        const CReadResult& result = *run.list.GetResult(0);
+        ASSERT_EQ(result.m_images.size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const CTimImage& got = *result.m_images[k];
+            const CTimImage& want = expected[k]->image;
+            EXPECT_EQ(got.m_nOffset, static_cast<int64_t>(raw.FileOffsetOf(static_cast<uint64_t>(expected[k]->offset))));
+            CTimImage again;
+            ASSERT_TRUE(ReReadImage(path, got.m_nOffset, {got.m_nWidth, got.m_nHeight, got.m_nDepth, got.m_nClutRows},
+                                    again));
+            ASSERT_EQ(again.m_nPixelSize, want.m_nPixelSize);
+            EXPECT_EQ(0, std::memcmp(again.m_pPixel.get(), want.m_pPixel.get(), want.m_nPixelSize));
+        }
+    }
+}
+
 // A collection made from a raw image keeps file offsets, and its images read
 // again with their true pixels.
 TEST(ScanEngine, CollectionOfARawImageKeepsFileOffsets)
