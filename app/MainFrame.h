@@ -38,9 +38,6 @@ public:
     // IView: the read's progress starts and ends with the document's hints.
     void OnUpdate(int hint) override;
 
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(CCmdUI& cmd) override;
-
     CCommandManager* Commands() const { return m_commands; }
     CPrgStatusBar* StatusBar() const { return m_statusBar; }
     QToolBar* ToolBar() const { return m_toolBar; }
@@ -81,6 +78,8 @@ protected:
 
 private:
     void CreateClient();
+    // The frame's own commands, and every owner's table registered.
+    void AddCommands();
     void RestoreWindowState();
     void ApplyBrowseHeight();
     void SwitchPane();
@@ -89,6 +88,8 @@ private:
     CQuarnDoc* m_doc;
     CCmdTarget* m_app;
     CCommandManager* m_commands = nullptr;
+    CCommandTable m_exportCommands;
+    CCommandTable m_dialogCommands;
     QToolBar* m_toolBar = nullptr;
     CPrgStatusBar* m_statusBar = nullptr;
     QSplitter* m_splitter = nullptr;

@@ -104,6 +104,8 @@ public:
     // The stream's length: the file's when it was opened, a CHD's decoded disc.
     uint64_t Length() const { return m_length; }
     const std::string& Path() const { return m_file.GetPath(); }
+    // Tells the system the file is about to be read from start to end.
+    void AdviseSequential() const { m_file.AdviseSequential(); }
     // The sectors of the stream in order, back to back from 0 (an empty map
     // when sectors are not read: the whole stream is data).
     const std::vector<CSectorRun>& Runs() const { return m_runs; }

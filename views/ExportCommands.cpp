@@ -341,21 +341,13 @@ void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperD
     }
 }
 
-bool RunExportCommand(unsigned id, CQuarnDoc& doc, QWidget* parent)
+void AddExportCommands(CCommandTable& table, CQuarnDoc& doc, QWidget* parent)
 {
-    if (id != cmd::FileSave && id != cmd::EditCopy && id != cmd::Wallpaper)
-        return false;
-    // The commands are enabled only with a display bitmap; a call that comes
-    // in anyway has nothing to export.
-    if (!doc.HasCurrentBitmap())
-        return true;
-    if (id == cmd::FileSave)
-        RunSave(doc, parent);
-    else if (id == cmd::EditCopy)
-        RunCopy(doc);
-    else
-        RunWallpaper(doc, parent);
-    return true;
+    // Only an image with a display bitmap has anything to export.
+    const auto shown = EnabledWhen([&doc] { return doc.HasCurrentBitmap(); });
+    table.Add(cmd::FileSave, {shown, [&doc, parent] { RunSave(doc, parent); }});
+    table.Add(cmd::EditCopy, {shown, [&doc] { RunCopy(doc); }});
+    table.Add(cmd::Wallpaper, {shown, [&doc, parent] { RunWallpaper(doc, parent); }});
 }
 
 }  // namespace quarn

@@ -13,11 +13,13 @@ class QWidget;
 
 namespace quarn {
 
+class CCommandTable;
 class CQuarnDoc;
 
-// Runs Save (57603), Copy (57634) or Set as Wallpaper (32788) on the
-// document's current image; false for any other id.
-bool RunExportCommand(unsigned id, CQuarnDoc& doc, QWidget* parent);
+// Save, Copy and Set as Wallpaper on the document's current image, enabled
+// while it has a display bitmap; parent is the window their dialogs and
+// messages belong to. The document and parent must outlive the table's use.
+void AddExportCommands(CCommandTable& table, CQuarnDoc& doc, QWidget* parent);
 
 // The save dialog as Save shows it: the filter texts of the string table and
 // PNG as name filters, the filter last used, the default name, in the folder

@@ -31,10 +31,6 @@ public:
     // IView
     void OnUpdate(int hint) override;
 
-    // CCmdTarget: the grid's navigation commands.
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(CCmdUI& cmd) override;
-
     // The document's reader over the given files, on the calling thread.
     void ScanFiles(const std::vector<std::string>& files, const CScanOptions& options);
 
@@ -73,6 +69,8 @@ private:
     void OnImagesAdded();
     void OnScrollAction(int action);
     void ShowSelection();
+    // The navigation commands, and their rule.
+    void AddCommands();
     bool IsCommandEnabled(unsigned id) const;
 
     CQuarnDoc* m_doc;

@@ -62,7 +62,7 @@ protected:
             ASSERT_NE(dialog, nullptr);
             answer(*dialog);
         });
-        EXPECT_TRUE(RunExportCommand(57603, doc, nullptr));
+        EXPECT_TRUE(exports.Run(cmd::FileSave));
     }
 
     std::unique_ptr<CTimInfoView> view;
@@ -331,7 +331,7 @@ TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
     SelectImage("GAME.DAT", shape);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    EXPECT_TRUE(RunExportCommand(57634, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::EditCopy));
     const QMimeData* data = clipboard->mimeData();
     ASSERT_NE(data, nullptr);
     ASSERT_TRUE(data->hasImage());
@@ -344,10 +344,10 @@ TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
     // With no image the command does nothing.
     clipboard->clear();
     doc.Clear();
-    EXPECT_TRUE(RunExportCommand(57634, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::EditCopy));
     const QMimeData* after = clipboard->mimeData();
     EXPECT_TRUE(after == nullptr || !after->hasImage());
-    EXPECT_FALSE(RunExportCommand(57601, doc, nullptr));
+    EXPECT_FALSE(exports.Run(cmd::FileOpen));
 }
 
 TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
@@ -362,7 +362,7 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     const std::string expected = (std::filesystem::path(getenv("XDG_DATA_HOME")) / "Wendle" / "Quarn" /
                                   "Quarn壁紙.bmp").string();
     EXPECT_EQ(WallpaperPath(), expected);
-    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::Wallpaper));
     EXPECT_EQ(given, expected);
     EXPECT_EQ(ReadAll(expected), BitmapFileBytes());
     EXPECT_EQ(ui.waitDepth, 0);  // the command is over while the desktop still works
@@ -371,7 +371,7 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     EXPECT_TRUE(ui.messages.empty());
 
     // The desktop refuses, later: 61226 with the cause, when the answer comes.
-    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::Wallpaper));
     EXPECT_TRUE(ui.messages.empty());
     answer(false, FormatText(LoadStringText(61223), expected));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -385,7 +385,7 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     const std::string blocker = dir.Write("not-a-folder", {1});
     setenv("XDG_DATA_HOME", blocker.c_str(), 1);
     const std::string blocked = WallpaperPath();
-    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::Wallpaper));
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
     EXPECT_TRUE(given.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -429,7 +429,7 @@ TEST_F(ExportTest, DesktopToolsRunWithoutHoldingTheWindow)
         std::filesystem::remove(log);
         ui.messages.clear();
         setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
-        EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+        EXPECT_TRUE(exports.Run(cmd::Wallpaper));
         // Nothing has been told yet: the answer can only come through the event loop.
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_FALSE(std::filesystem::exists(log));
