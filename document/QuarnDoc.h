@@ -9,6 +9,7 @@
 
 #include "res/CommandIds.h"
 #include "document/DocView.h"
+#include "document/Marks.h"
 #include "document/Reader.h"
 #include "document/Settings.h"
 #include "document/SlideValues.h"
@@ -212,6 +213,7 @@ public:
     int m_nThumbWidth = 64;
     int m_nThumbHeight = 64;
     int m_nSelection = -1;
+    CImageMarks m_marks;  // images marked in the grid, by place in the sequence
     int m_nPalette = 0;
     double m_dZoom = 1.0;
     int m_nSheetPage = 0;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         quarn::CTimImage image;
         if (image.ReadFrom(file)) {
-            const int rows = image.m_nDepth <= 8 ? image.m_nClutRows : 1;
+            const int rows = image.m_layout.depth <= 8 ? image.m_layout.clutRows : 1;
             for (int row = 0; row < rows; row += rows > 3 ? rows / 3 : 1) {
                 image.SetPalette(row);
                 image.MakeMask(row);

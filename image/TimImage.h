@@ -38,7 +38,7 @@ private:
 // Where the blocks of an image lie, counted from its header's first byte, and
 // the header values a record keeps.
 struct CTimLayout {
-    int depth = 0;
+    uint8_t depth = 0;  // 4, 8, 16 or 24
     uint16_t clutColors = 0;
     uint16_t clutRows = 0;
     uint16_t x = 0;  // converted to pixels, as kept
@@ -49,6 +49,35 @@ struct CTimLayout {
     uint32_t pixelOffset = 0;
     uint32_t pixelSize = 0;
     uint32_t size = 0;  // through the last pixel byte
+
+    bool operator==(const CTimLayout&) const = default;
+};
+
+// The block positions and sizes of a layout whose header values (depth, CLUT
+// colours and rows, width and height) are set, as a scan would have found
+// them; false, with the sizes 0, when those values break the rules a scan
+// applies.
+bool CompleteTimLayout(CTimLayout& layout);
+
+// Where a record's thumbnail lies in its grid cell's thumbnail box.
+struct CThumbPlacement {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const CThumbPlacement&) const = default;
+};
+
+// Where a record's image came from: its read result (not owned, it owns the
+// record), the byte offset of its TIM header in that file and its number
+// within the file.
+struct CImageSource {
+    CReadResult* result = nullptr;
+    int64_t offset = -1;
+    int32_t number = -1;
+
+    bool operator==(const CImageSource&) const = default;
 };
 
 enum class TimLayoutResult {
@@ -95,8 +124,6 @@ public:
     void CopyFrom(const CTimImage& other);
 
     void MakeBitmap();
-    // The record's header values and the sizes of the data it holds.
-    CTimLayout Layout() const;
     void SetPalette(int row);
     void MakeMask(int row);
     void MakeThumbnail(int boxWidth, int boxHeight);
@@ -111,29 +138,19 @@ public:
     void SaveEntry(CFile& file) const;  // throws CFileException
     bool LoadEntry(CFile& file);        // false on a short read or a damaged thumbnail
 
-    // Header values as kept (image x already converted to pixels).
-    uint16_t m_nClutColors = 0;
-    uint16_t m_nClutRows = 0;
-    uint16_t m_nX = 0;
-    uint16_t m_nY = 0;
-    uint16_t m_nWidth = 0;
-    uint16_t m_nHeight = 0;
-    uint8_t m_nDepth = 0;
-    int64_t m_nOffset = -1;  // byte offset of the TIM header in its source file
+    // Header values as kept (image x already converted to pixels) and where
+    // the blocks lie.
+    CTimLayout m_layout;
+    CThumbPlacement m_thumb;
+    CImageSource m_source;
     uint32_t m_nPixelSize = 0;
     std::unique_ptr<uint8_t[]> m_pPixel;
     uint32_t m_nClutSize = 0;
     std::unique_ptr<uint8_t[]> m_pClut;
     uint32_t m_nMaskSize = 0;
     std::unique_ptr<uint8_t[]> m_pMask;
-    int32_t m_nNumber = -1;
-    CReadResult* m_pResult = nullptr;  // not owned
     uint32_t m_nBitmapSize = 0;
     std::unique_ptr<uint8_t[]> m_pBitmap;  // packed DIB: header, colour table, rows
-    int32_t m_nThumbLeft = 0;
-    int32_t m_nThumbTop = 0;
-    int32_t m_nThumbWidth = 0;
-    int32_t m_nThumbHeight = 0;
 };
 
 // Reading the header fields of a packed bitmap (as held by a record).

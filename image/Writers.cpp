@@ -85,7 +85,7 @@ bool WriteFileParts(const std::string& path, WriteMode mode, const uint8_t* a, s
 
 std::vector<uint8_t> BuildTimFile(const CTimImage& image)
 {
-    const int depth = image.m_nDepth;
+    const int depth = image.m_layout.depth;
     const bool clut = depth == 4 || depth == 8;
     const size_t clutBytes = clut && image.m_pClut ? image.m_nClutSize : 0;
     const size_t pixelBytes = image.m_pPixel ? image.m_nPixelSize : 0;
@@ -96,15 +96,15 @@ std::vector<uint8_t> BuildTimFile(const CTimImage& image)
     p += 8;
     if (clut) {
         Put32(p, static_cast<uint32_t>(clutBytes + 12));
-        Put16(p + 8, image.m_nClutColors);
-        Put16(p + 10, image.m_nClutRows);
+        Put16(p + 8, image.m_layout.clutColors);
+        Put16(p + 10, image.m_layout.clutRows);
         if (clutBytes)
             std::memcpy(p + 12, image.m_pClut.get(), clutBytes);
         p += 12 + clutBytes;
     }
     Put32(p, static_cast<uint32_t>(pixelBytes + 12));
-    Put16(p + 8, TimWidthUnits(depth, image.m_nWidth));
-    Put16(p + 10, image.m_nHeight);
+    Put16(p + 8, TimWidthUnits(depth, image.m_layout.width));
+    Put16(p + 10, image.m_layout.height);
     if (pixelBytes)
         std::memcpy(p + 12, image.m_pPixel.get(), pixelBytes);
     return out;

@@ -7,16 +7,21 @@
 
 namespace quarn {
 
+CImageShape ShapeOf(const CTimLayout& layout)
+{
+    return {layout.width, layout.height, static_cast<uint8_t>(layout.depth), layout.clutRows};
+}
+
 CReReadRequest ReReadRequestOf(const CTimImage& record)
 {
     CReReadRequest request;
-    if (!record.m_pResult)
+    if (!record.m_source.result)
         return request;
-    request.result = record.m_pResult;
-    request.path = record.m_pResult->m_strPath;
-    request.offset = record.m_nOffset;
-    request.number = record.m_nNumber;
-    request.shape = CImageShape{record.m_nWidth, record.m_nHeight, record.m_nDepth, record.m_nClutRows};
+    request.result = record.m_source.result;
+    request.path = record.m_source.result->m_strPath;
+    request.offset = record.m_source.offset;
+    request.number = record.m_source.number;
+    request.shape = ShapeOf(record.m_layout);
     return request;
 }
 
@@ -28,7 +33,7 @@ bool ReReadImage(CByteSource& source, int64_t offset, const CImageShape& shape, 
     bool ok = false;
     try {
         CSourceInput input(source, static_cast<uint64_t>(offset));
-        ok = out.ReadFrom(input) && CImageShape{out.m_nWidth, out.m_nHeight, out.m_nDepth, out.m_nClutRows} == shape;
+        ok = out.ReadFrom(input) && ShapeOf(out.m_layout) == shape;
     } catch (const std::exception&) {
         // A read error ends like any other failed read.
         ok = false;
@@ -58,9 +63,7 @@ bool ReReadImage(const CReReadRequest& request, CTimImage& out, SectorMode secto
     }
     if (!ReReadImage(request.path, request.offset, request.shape, out, sectors))
         return false;
-    out.m_pResult = request.result;
-    out.m_nOffset = request.offset;
-    out.m_nNumber = request.number;
+    out.m_source = CImageSource{request.result, request.offset, request.number};
     return true;
 }
 

@@ -49,6 +49,11 @@ enum : unsigned {
     SlideSettings = 32807,
     SaveCollection = 32808,
     OpenCollection = 32809,
+
+    // Writing many images into a folder.
+    ExportAll = 32820,
+    ExportFile = 32821,
+    ExportMarked = 32822,
 };
 
 }  // namespace quarn::cmd

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusTipEvent>
@@ -24,6 +25,7 @@
 #include "document/RegistryKey.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
+#include "shell/AssocIcons.h"
 #include "ui/CommandManager.h"
 #include "views/QuarnView.h"
 
@@ -74,10 +76,10 @@ protected:
         doc->m_results.AddResult(std::move(r));
         for (int i = 0; i < n; ++i) {
             auto rec = std::make_unique<CTimImage>();
-            rec->m_nDepth = 4;
-            rec->m_nClutRows = 1;
-            rec->m_nNumber = i + 1;
-            rec->m_pResult = raw;
+            rec->m_layout.depth = 4;
+            rec->m_layout.clutRows = 1;
+            rec->m_source.number = i + 1;
+            rec->m_source.result = raw;
             doc->Reader().AddImage(doc->m_results, raw, std::move(rec));
         }
         QCoreApplication::processEvents();
@@ -102,6 +104,26 @@ protected:
     std::unique_ptr<CQuarnDoc> doc;
     std::unique_ptr<CMainFrame> frame;
 };
+
+// One application icon: the disc with "TIM" that the launcher and the
+// association page show is the window's and the status bar's too.
+TEST_F(MainFrameTest, WindowAndStatusBarShowTheApplicationIcon)
+{
+    for (int size : {16, 32, 48}) {
+        const QImage want = AssociationIconImage(0, size).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(frame->windowIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), want)
+            << size;
+    }
+    bool found = false;
+    for (QLabel* label : frame->StatusBar()->findChildren<QLabel*>()) {
+        if (label->pixmap().isNull())
+            continue;
+        found = true;
+        EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                  AssociationIconImage(0, 16).convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_TRUE(found);
+}
 
 // A read as the frame sees it: the timer samples the reader's block, and the
 // panes follow it without a message per file.

@@ -80,7 +80,7 @@ TEST(ResourceTables, MenuLevelsBalanceAndHoldTheirItems)
     }
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(popups, 5);  // four menus and the zoom submenu
-    EXPECT_EQ(items, 29);
+    EXPECT_EQ(items, 29 + 3);  // and our three commands that export many images
 }
 
 TEST(ResourceTables, ToolBarOrderAndArt)
