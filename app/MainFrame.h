@@ -56,6 +56,8 @@ public:
     void PollProgress();
     // The read is over or stopped: the panes and the bar clear, the timer stops.
     void EndProgress();
+    // The message pane says how many images there are now.
+    void ShowReadDone();
     // The percentage of the file being read, from the progress block.
     int ProgressPercent() const;
 
@@ -83,6 +85,7 @@ private:
     void RestoreWindowState();
     void ApplyBrowseHeight();
     void SwitchPane();
+    bool TakeAsCopy(QDropEvent* event) const;
     bool AcceptsDrop(const QMimeData* mime) const;
 
     CQuarnDoc* m_doc;
