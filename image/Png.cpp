@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "image/ByteOrder.h"
@@ -28,15 +30,6 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length)
 }
 
 void FlushNothing(png_structp) {}
-
-// Colour of pixel x in a stored row of a packed bitmap, as blue, green, red.
-const uint8_t* PixelColour(const uint8_t* dib, const CDibInfo& info, const uint8_t* row, uint32_t x)
-{
-    if (info.bits == 24)
-        return row + 3 * x;
-    const uint32_t index = info.bits == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
-    return dib + kDibHeaderSize + 4 * index;
-}
 
 }  // namespace
 
@@ -85,27 +78,65 @@ bool DisplayBitmapPixels(const CTimImage& image, bool withMask, uint32_t& width,
     CDibInfo info;
     if (!image.m_pBitmap || !ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info))
         return false;
-    const uint8_t* dib = image.m_pBitmap.get();
     // The mask has the display bitmap's layout; a missing one means opaque.
     const uint8_t* mask = withMask && image.m_pMask && image.m_nMaskSize == image.m_nBitmapSize ? image.m_pMask.get()
                                                                                                : nullptr;
     width = static_cast<uint32_t>(info.width);
     height = static_cast<uint32_t>(info.height);
+    const size_t count = size_t(width) * height;
+    const size_t sampleBytes = info.bits == 24 ? 3 : 1;
+    if (!withMask && info.bits == 24) {
+        pixels.resize(count * 3);
+        DibRowsUpright(image.m_pBitmap.get(), info, pixels.data(), size_t(width) * 3);
+        return true;
+    }
+    std::vector<uint8_t> samples(count * sampleBytes);
+    DibRowsUpright(image.m_pBitmap.get(), info, samples.data(), size_t(width) * sampleBytes);
+    std::vector<uint8_t> maskSamples;
+    if (mask) {
+        maskSamples.resize(count * sampleBytes);
+        DibRowsUpright(mask, info, maskSamples.data(), size_t(width) * sampleBytes);
+    }
+    // Indexed pixels go through their colour table once made red, green,
+    // blue; a mask entry (or 24-bit mask pixel) that is white is transparent.
+    uint8_t colours[256][3] = {};
+    uint8_t alphaOf[256];
+    std::fill(std::begin(alphaOf), std::end(alphaOf), uint8_t{255});
+    for (uint32_t i = 0; i < info.colours; ++i) {
+        const uint8_t* quad = image.m_pBitmap.get() + kDibHeaderSize + 4 * i;
+        colours[i][0] = quad[2];
+        colours[i][1] = quad[1];
+        colours[i][2] = quad[0];
+        if (mask) {
+            const uint8_t* m = mask + kDibHeaderSize + 4 * i;
+            alphaOf[i] = m[0] == 255 && m[1] == 255 && m[2] == 255 ? 0 : 255;
+        }
+    }
     const size_t channels = withMask ? 4 : 3;
-    pixels.assign(size_t(width) * height * channels, 0);
+    pixels.resize(count * channels);
     uint8_t* out = pixels.data();
-    for (uint32_t y = 0; y < height; ++y) {
-        // Stored rows run bottom-up.
-        const size_t rowOffset = info.pixelOffset + size_t(height - 1 - y) * info.rowBytes;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* c = PixelColour(dib, info, dib + rowOffset, x);
-            *out++ = c[2];
-            *out++ = c[1];
-            *out++ = c[0];
-            if (withMask) {
-                const uint8_t* m = mask ? PixelColour(mask, info, mask + rowOffset, x) : nullptr;
-                *out++ = m && m[0] == 255 && m[1] == 255 && m[2] == 255 ? 0 : 255;
-            }
+    if (!withMask) {
+        // Only indexed pixels come here.
+        for (size_t p = 0; p < count; ++p, out += 3) {
+            const uint8_t* rgb = colours[samples[p]];
+            out[0] = rgb[0];
+            out[1] = rgb[1];
+            out[2] = rgb[2];
+        }
+        return true;
+    }
+    for (size_t p = 0; p < count; ++p, out += 4) {
+        const uint8_t* rgb = info.bits == 24 ? &samples[3 * p] : colours[samples[p]];
+        out[0] = rgb[0];
+        out[1] = rgb[1];
+        out[2] = rgb[2];
+        if (!mask) {
+            out[3] = 255;
+        } else if (info.bits == 24) {
+            const uint8_t* m = &maskSamples[3 * p];
+            out[3] = m[0] == 255 && m[1] == 255 && m[2] == 255 ? 0 : 255;
+        } else {
+            out[3] = alphaOf[maskSamples[p]];
         }
     }
     return true;

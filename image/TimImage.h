@@ -223,5 +223,9 @@ struct CDibInfo {
 // Validates a packed bitmap as this program makes them (40-byte header, 4, 8
 // or 24 bits, positive sizes) and that its size matches; false otherwise.
 bool ParseDib(const uint8_t* dib, size_t size, CDibInfo& info);
+// The rows of a bitmap ParseDib accepted, top row first, `stride` bytes apart
+// in `out`: one colour table index per pixel for 4 and 8 bits, red, green,
+// blue for 24 bits. Every other reader of a bitmap's pixels builds on this.
+void DibRowsUpright(const uint8_t* dib, const CDibInfo& info, uint8_t* out, size_t stride);
 
 }  // namespace quarn

@@ -176,4 +176,36 @@ void CTimImage::MakeMask(int row)
     }
 }
 
+void DibRowsUpright(const uint8_t* dib, const CDibInfo& info, uint8_t* out, size_t stride)
+{
+    const uint8_t* pixels = dib + info.pixelOffset;
+    const size_t width = static_cast<size_t>(info.width);
+    for (int32_t y = 0; y < info.height; ++y) {
+        // Stored bottom-up; 24-bit blue first, 4-bit the left pixel high.
+        const uint8_t* src = pixels + static_cast<size_t>(info.height - 1 - y) * info.rowBytes;
+        uint8_t* dst = out + static_cast<size_t>(y) * stride;
+        switch (info.bits) {
+        case 24:
+            for (size_t x = 0; x < width; ++x, src += 3, dst += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+            break;
+        case 8:
+            std::memcpy(dst, src, width);
+            break;
+        default:
+            for (size_t x = 0; x + 1 < width; x += 2) {
+                const uint8_t pair = src[x / 2];
+                dst[x] = static_cast<uint8_t>(pair >> 4);
+                dst[x + 1] = static_cast<uint8_t>(pair & 0x0F);
+            }
+            if (width % 2)
+                dst[width - 1] = static_cast<uint8_t>(src[width / 2] >> 4);
+            break;
+        }
+    }
+}
+
 }  // namespace quarn

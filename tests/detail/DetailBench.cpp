@@ -6,6 +6,8 @@
 #include "common/BenchImage.h"
 #include "common/BenchMain.h"
 #include "document/QuarnDoc.h"
+#include "image/Png.h"
+#include "ui/DibImage.h"
 #include "views/TimImageWnd.h"
 #include "views/TimInfoView.h"
 
@@ -72,6 +74,38 @@ void BM_PaletteChange8Bit1024x512(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaletteChange8Bit1024x512)->Unit(benchmark::kMillisecond);
+
+// The two readers of a display bitmap's pixels, on the largest image of a
+// depth (argument): the window's QImage and the PNG writer's RGB rows.
+CTimImage LargeImage(int depth)
+{
+    const auto tim = BuildTim(Large(depth));
+    CTimImage image;
+    CMemoryInput input(tim.data(), tim.size());
+    if (!image.ReadFrom(input))
+        std::abort();
+    return image;
+}
+
+void BM_BitmapToQImage(benchmark::State& state)
+{
+    const CTimImage image = LargeImage(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DibToImage(image.m_pBitmap.get(), image.m_nBitmapSize));
+}
+BENCHMARK(BM_BitmapToQImage)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+void BM_BitmapToRgbRows(benchmark::State& state)
+{
+    const CTimImage image = LargeImage(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    for (auto _ : state) {
+        DisplayBitmapPixels(image, false, w, h, rgb);
+        benchmark::DoNotOptimize(rgb.data());
+    }
+}
+BENCHMARK(BM_BitmapToRgbRows)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quarn::test

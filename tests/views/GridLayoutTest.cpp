@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/TimBuilder.h"
+#include "image/Png.h"
+#include "image/TimImage.h"
 #include "ui/DibImage.h"
 #include "ui/PixelArt.h"
 #include "views/CellPainter.h"
@@ -252,6 +255,54 @@ TEST(Logo, YellowLettersFullyOutlinedOnClearGround)
     for (int y = 0; y < 12; ++y)
         inkAtRight |= qAlpha(logo.pixel(134, y)) != 0 || qAlpha(logo.pixel(133, y)) != 0;
     EXPECT_TRUE(inkAtRight);
+}
+
+// The window's drawing and the PNG writer read a bitmap through the same
+// rows: both give every pixel the same colour, at each depth and at odd
+// widths, and the PNG's alpha follows the mask.
+TEST(DibImage, TheWindowAndThePngSeeTheSamePixels)
+{
+    const struct {
+        const char* name;
+        test::TimShape shape;
+    } cases[] = {
+        {"4-bit, odd width", {.depth = 4, .clutColors = 16, .clutRows = 2, .w = 3, .h = 5, .fill = 9}},
+        {"8-bit", {.depth = 8, .clutColors = 256, .w = 5, .h = 3, .fill = 1}},
+        {"16-bit", {.depth = 16, .w = 7, .h = 2, .fill = 3}},
+        {"24-bit, odd width", {.depth = 24, .w = 3, .h = 3, .fill = 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tim = test::BuildTim(c.shape);
+        // CLUT entry 0 and the first pixel zero: some pixels are transparent.
+        const size_t clutBytes = c.shape.depth <= 8 ? 2u * c.shape.clutColors * c.shape.clutRows + 12 : 0;
+        if (c.shape.depth <= 8)
+            tim[20] = tim[21] = 0;
+        tim[20 + clutBytes] = 0;
+        tim[20 + clutBytes + 1] = 0;
+        CTimImage image;
+        CMemoryInput input(tim.data(), tim.size());
+        ASSERT_TRUE(image.ReadFrom(input));
+        image.MakeMask(0);
+        const QImage shown = DibToImage(image.m_pBitmap.get(), image.m_nBitmapSize);
+        ASSERT_FALSE(shown.isNull());
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(DisplayBitmapPixels(image, true, w, h, rgba));
+        ASSERT_EQ(QSize(int(w), int(h)), shown.size());
+        const QImage mask = c.shape.depth == 24 ? QImage() : DibToImage(image.m_pMask.get(), image.m_nMaskSize);
+        int transparent = 0;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t* p = &rgba[4 * (size_t(y) * w + x)];
+                const QRgb want = shown.pixel(int(x), int(y));
+                ASSERT_EQ(qRgb(p[0], p[1], p[2]), want) << x << "," << y;
+                const bool clear = !mask.isNull() && mask.pixel(int(x), int(y)) == qRgb(255, 255, 255);
+                ASSERT_EQ(p[3], clear ? 0 : 255) << x << "," << y;
+                transparent += clear;
+            }
+        EXPECT_EQ(transparent > 0, c.shape.depth != 24);
+    }
 }
 
 }  // namespace
