@@ -169,6 +169,7 @@ CScanOptions CQuarnDoc::ScanOptions() const
     options.thumbWidth = m_nThumbWidth;
     options.thumbHeight = m_nThumbHeight;
     options.dumpFolder = m_set.dumpFolder;
+    options.clut = m_set.noClut ? ClutRule::optional : ClutRule::required;
     return options;
 }
 

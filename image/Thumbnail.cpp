@@ -158,11 +158,15 @@ void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, 
     m_nY = layout.y;
     m_nWidth = layout.width;
     m_nHeight = layout.height;
+    m_nVramX = layout.vramX;
+    m_nClutX = layout.clutX;
+    m_nClutY = layout.clutY;
+    m_bVramKnown = true;
 
     const int W = layout.width;
     const int H = layout.height;
     const uint8_t* pixels = tim + layout.pixelOffset;
-    const uint8_t* clut = layout.depth <= 8 ? tim + 20 : nullptr;
+    const uint8_t* clut = layout.clutSize > 0 ? tim + 20 : nullptr;
     const CFit fit = FitIntoBox(W, H, boxWidth, boxHeight);
     m_nThumbLeft = fit.left;
     m_nThumbTop = fit.top;

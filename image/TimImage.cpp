@@ -8,7 +8,7 @@
 
 namespace quarn {
 
-int TestTimHeader(const uint8_t* bytes)
+int TestTimHeader(const uint8_t* bytes, ClutRule rule)
 {
     if (Get32(bytes) != 0x10)
         return 0;
@@ -19,7 +19,9 @@ int TestTimHeader(const uint8_t* bytes)
     const bool clut = (flags & 8) != 0;
     if (mode > 3)
         return 0;
-    if (clut != (mode < 2))
+    if (clut && mode >= 2)
+        return 0;
+    if (!clut && mode < 2 && rule == ClutRule::required)
         return 0;
     static constexpr int kDepth[4] = {4, 8, 16, 24};
     return kDepth[mode];
@@ -91,6 +93,19 @@ void CTimImage::Clear()
     m_nClutColors = m_nClutRows = 0;
     m_nX = m_nY = m_nWidth = m_nHeight = 0;
     m_nDepth = 0;
+    m_nVramX = m_nClutX = m_nClutY = 0;
+    m_bVramKnown = false;
+}
+
+void CTimImage::KeepClut(const uint8_t* clut, uint32_t size)
+{
+    m_pClut.reset();
+    m_nClutSize = 0;
+    if (!clut || size == 0)
+        return;
+    m_pClut.reset(new uint8_t[size]);
+    std::memcpy(m_pClut.get(), clut, size);
+    m_nClutSize = size;
 }
 
 bool CMemoryInput::ReadExact(void* buffer, size_t count)
@@ -130,6 +145,7 @@ bool TakePixelBlock(const uint8_t* block, int depth, CTimLayout& l)
     case 16: width = w; keptX = x; break;
     default: width = 2 * w / 3; keptX = 2 * x / 3; break;
     }
+    l.vramX = static_cast<uint16_t>(x);
     l.x = static_cast<uint16_t>(keptX);
     l.y = static_cast<uint16_t>(y);
     l.width = static_cast<uint16_t>(width);
@@ -152,6 +168,8 @@ bool TakeClutBlock(const uint8_t* block, CTimLayout& l)
     const uint32_t h = Get16(block + 10);
     if (w == 0 || h == 0 || w > kMaxClutColors || h > kMaxClutRows)
         return false;
+    l.clutX = Get16(block + 4);
+    l.clutY = Get16(block + 6);
     l.clutColors = static_cast<uint16_t>(w);
     l.clutRows = static_cast<uint16_t>(h);
     l.clutSize = w * h * 2;
@@ -160,16 +178,16 @@ bool TakeClutBlock(const uint8_t* block, CTimLayout& l)
 
 }  // namespace
 
-TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout)
+TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout, ClutRule rule)
 {
     layout = CTimLayout{};
     if (size < 8)
         return TimLayoutResult::needMore;
-    layout.depth = TestTimHeader(data);
+    layout.depth = TestTimHeader(data, rule);
     if (layout.depth == 0)
         return TimLayoutResult::notImage;
     size_t at = 8;
-    if (layout.depth <= 8) {
+    if (layout.depth <= 8 && (Get32(data + 4) & 8) != 0) {
         if (size < at + 12)
             return TimLayoutResult::needMore;
         if (!TakeClutBlock(data + at, layout))
@@ -185,18 +203,43 @@ TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& lay
     return size < layout.size ? TimLayoutResult::needMore : TimLayoutResult::image;
 }
 
-bool CTimImage::ReadFrom(CFile& file)
+bool ReadTimHeaders(IByteInput& input, ClutRule rule, CTimLayout& layout, std::vector<uint8_t>& clut)
 {
-    CFileInput input(file);
-    return ReadFrom(input);
+    layout = CTimLayout{};
+    clut.clear();
+    uint8_t head[8];
+    if (!input.ReadExact(head, sizeof head))
+        return false;
+    layout.depth = TestTimHeader(head, rule);
+    if (layout.depth == 0)
+        return false;
+    uint8_t block[12];
+    if (layout.depth <= 8 && (Get32(head + 4) & 8) != 0) {
+        if (!input.ReadExact(block, sizeof block) || !TakeClutBlock(block, layout))
+            return false;
+        clut.resize(layout.clutSize);
+        if (!input.ReadExact(clut.data(), clut.size()))
+            return false;
+    }
+    if (!input.ReadExact(block, sizeof block) || !TakePixelBlock(block, layout.depth, layout))
+        return false;
+    layout.pixelOffset = 8 + (layout.clutRows ? 12 + layout.clutSize : 0) + 12;
+    layout.size = layout.pixelOffset + layout.pixelSize;
+    return true;
 }
 
-bool CTimImage::ReadFrom(IByteInput& input)
+bool CTimImage::ReadFrom(CFile& file, ClutRule rule)
+{
+    CFileInput input(file);
+    return ReadFrom(input, rule);
+}
+
+bool CTimImage::ReadFrom(IByteInput& input, ClutRule rule)
 {
     uint8_t head[8];
     if (!input.ReadExact(head, sizeof head))
         return false;
-    const int depth = TestTimHeader(head);
+    const int depth = TestTimHeader(head, rule);
     m_nDepth = static_cast<uint8_t>(depth);
     if (depth == 0)
         return false;
@@ -208,7 +251,7 @@ bool CTimImage::ReadFrom(IByteInput& input)
 
     CTimLayout layout;
     uint8_t block[12];
-    if (depth == 4 || depth == 8) {
+    if ((depth == 4 || depth == 8) && (Get32(head + 4) & 8) != 0) {
         if (!input.ReadExact(block, sizeof block))
             return refuse();
         if (!TakeClutBlock(block, layout))
@@ -216,6 +259,8 @@ bool CTimImage::ReadFrom(IByteInput& input)
         m_nClutColors = layout.clutColors;
         m_nClutRows = layout.clutRows;
         m_nClutSize = layout.clutSize;
+        m_nClutX = layout.clutX;
+        m_nClutY = layout.clutY;
         m_pClut.reset(new uint8_t[m_nClutSize]);
         if (!input.ReadExact(m_pClut.get(), m_nClutSize))
             return refuse();
@@ -228,6 +273,8 @@ bool CTimImage::ReadFrom(IByteInput& input)
     m_nY = layout.y;
     m_nWidth = layout.width;
     m_nHeight = layout.height;
+    m_nVramX = layout.vramX;
+    m_bVramKnown = true;
     if (!sized)
         return refuse();
     m_nPixelSize = layout.pixelSize;
@@ -263,6 +310,10 @@ void CTimImage::CopyFrom(const CTimImage& other)
     m_nThumbTop = other.m_nThumbTop;
     m_nThumbWidth = other.m_nThumbWidth;
     m_nThumbHeight = other.m_nThumbHeight;
+    m_nVramX = other.m_nVramX;
+    m_nClutX = other.m_nClutX;
+    m_nClutY = other.m_nClutY;
+    m_bVramKnown = other.m_bVramKnown;
 }
 
 namespace {
@@ -319,6 +370,15 @@ void FillColourTable(uint8_t* table, int depth, const uint8_t* clut, uint32_t cl
 {
     const uint32_t n = TimColourCount(depth);
     std::memset(table, 0, 4 * n);
+    if (clutColors == 0) {
+        // No CLUT at all: a grey ramp from black to white until a palette is
+        // chosen, so that the picture can at least be made out.
+        for (uint32_t i = 0; i < n; ++i) {
+            const auto v = static_cast<uint8_t>(i * 255 / (n - 1));
+            table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = v;
+        }
+        return;
+    }
     ForEachClutColour(clut, clutSize, clutColors, row, n,
                       [&](uint32_t i, uint16_t v) { PutBgr(table + 4 * i, PsColour(v)); });
 }

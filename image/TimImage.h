@@ -4,14 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quarn {
 
 class CFile;
 class CReadResult;
 
+// Whether a 4- or 8-bit header must carry the CLUT flag. Games often keep
+// such images without a CLUT of their own (the palette lies elsewhere in
+// VRAM); `optional` also accepts them, with the pixel block at offset 8.
+enum class ClutRule { required, optional };
+
 // Bit depth 4, 8, 16 or 24 when the 8 bytes can start a TIM image, otherwise 0.
-int TestTimHeader(const uint8_t* bytes);
+int TestTimHeader(const uint8_t* bytes, ClutRule rule = ClutRule::required);
 
 // The bytes of one candidate, read in order from wherever they lie: a file, a
 // chunk in memory, the data sectors of a disc image.
@@ -45,6 +51,9 @@ struct CTimLayout {
     uint16_t y = 0;
     uint16_t width = 0;  // in pixels
     uint16_t height = 0;
+    uint16_t vramX = 0;  // the pixel block's x as written, in 16-bit units
+    uint16_t clutX = 0;  // the CLUT block's frame-buffer place
+    uint16_t clutY = 0;
     uint32_t clutSize = 0;  // CLUT data bytes, from offset 20
     uint32_t pixelOffset = 0;
     uint32_t pixelSize = 0;
@@ -59,7 +68,14 @@ enum class TimLayoutResult {
 
 // Tests a candidate that lies in memory with the rules of CTimImage::ReadFrom,
 // without reading anything else. On `image` the layout is complete.
-TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout);
+TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout,
+                               ClutRule rule = ClutRule::required);
+
+// Reads a candidate's header, CLUT block and pixel block header from the
+// input, without the pixel data, with the rules of CTimImage::ReadFrom; the
+// CLUT data goes into `clut` (emptied for an image without one). False when
+// refused or short. A file exception passes through.
+bool ReadTimHeaders(IByteInput& input, ClutRule rule, CTimLayout& layout, std::vector<uint8_t>& clut);
 
 // Length of one bitmap row in bytes, rounded up to a multiple of 4.
 uint32_t DibRowBytes(int bits, uint32_t width);
@@ -88,13 +104,21 @@ public:
 
     // Reads one image from the file's current position. A file exception from
     // the read passes through to the caller.
-    bool ReadFrom(CFile& file);
-    bool ReadFrom(IByteInput& input);
+    bool ReadFrom(CFile& file, ClutRule rule = ClutRule::required);
+    bool ReadFrom(IByteInput& input, ClutRule rule = ClutRule::required);
     void Clear();
     // Into an empty record: header values, source, thumbnail bitmap and placement.
     void CopyFrom(const CTimImage& other);
 
     void MakeBitmap();
+    // A 4- or 8-bit image that came without a CLUT of its own.
+    bool HasNoClut() const { return (m_nDepth == 4 || m_nDepth == 8) && m_nClutRows == 0; }
+    // The rule that reads this record's image again: a record without a CLUT
+    // was found with the CLUT optional, whatever the setting is now.
+    ClutRule ReReadRule() const { return HasNoClut() ? ClutRule::optional : ClutRule::required; }
+    // Keeps a copy of the CLUT data in a grid record (the palette list and the
+    // VRAM map read it); size 0 drops it.
+    void KeepClut(const uint8_t* clut, uint32_t size);
     // The record's header values and the sizes of the data it holds.
     CTimLayout Layout() const;
     void SetPalette(int row);
@@ -134,6 +158,13 @@ public:
     int32_t m_nThumbTop = 0;
     int32_t m_nThumbWidth = 0;
     int32_t m_nThumbHeight = 0;
+    // Frame-buffer places as the headers give them: the pixel block's x in
+    // 16-bit units (m_nX is converted to pixels) and the CLUT block's x and y.
+    // Unknown for a record loaded from a collection until its source is read.
+    uint16_t m_nVramX = 0;
+    uint16_t m_nClutX = 0;
+    uint16_t m_nClutY = 0;
+    bool m_bVramKnown = false;
 };
 
 // Reading the header fields of a packed bitmap (as held by a record).

@@ -150,7 +150,7 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
 // the thumbnail; false, with the record empty again, when it is refused.
 bool ReadWithThumbnail(CTimImage& work, IByteInput& input, const CScanOptions& options)
 {
-    if (!work.ReadFrom(input)) {
+    if (!work.ReadFrom(input, options.clut)) {
         work.Clear();
         return false;
     }
@@ -242,7 +242,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     // lies in the chunk; only one that runs on past it is read
                     // from the file.
                     CTimLayout layout;
-                    const TimLayoutResult shape = ParseTimLayout(chunk.data + j, chunk.size - j, layout);
+                    const TimLayoutResult shape = ParseTimLayout(chunk.data + j, chunk.size - j, layout, options.clut);
                     if (shape == TimLayoutResult::notImage)
                         return true;
                     // A refusal in memory costs nanoseconds; the stop is looked
@@ -272,6 +272,11 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     work.m_nNumber = number;
                     auto record = std::make_unique<CTimImage>();
                     record->CopyFrom(work);
+                    // The grid keeps the CLUT for the palette list and the VRAM map.
+                    if (work.m_pClut)
+                        record->KeepClut(work.m_pClut.get(), work.m_nClutSize);
+                    else if (shape == TimLayoutResult::image && layout.clutSize > 0)
+                        record->KeepClut(chunk.data + j + 20, layout.clutSize);
                     if (dump && IsDirectory(options.dumpFolder))
                         WriteDumpFile(DumpPath(options.dumpFolder, number), work, inputs);
                     work.Clear();

@@ -44,6 +44,8 @@ constexpr const char* kUsage =
     "  --pic-size 0|1|2      thumbnails of 64, 80 or 96 pixels (default 0)\n"
     "  --sectors auto|off    read raw CD images through their data sectors (auto,\n"
     "                        the default) or as plain bytes (off)\n"
+    "  --no-clut             also find 4- and 8-bit images without a CLUT of their\n"
+    "                        own (shown in a grey ramp)\n"
     "  --json                JSON Lines on standard output\n"
     "  --extract DIR         write every image found into DIR\n"
     "    --format tim|bmp|png  (default tim)\n"
@@ -64,7 +66,7 @@ constexpr int kMaxNameTries = 100000;
 enum class Format { Tim, Bmp, Png };
 
 struct CToolOptions {
-    bool recurse = false, skipStr = false, skipMov = false, json = false, transparent = false;
+    bool recurse = false, skipStr = false, skipMov = false, json = false, transparent = false, noClut = false;
     std::optional<bool> discNames;
     int bufferMB = 1;
     int picSize = 0;
@@ -145,6 +147,8 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
             flag(o.skipStr);
         else if (arg == "--skip-mov")
             flag(o.skipMov);
+        else if (arg == "--no-clut")
+            o.noClut = true;
         else if (arg == "--json")
             flag(o.json);
         else if (arg == "--transparent")
@@ -383,7 +387,7 @@ public:
         try {
             if (m_source.IsOpen()) {
                 CSourceInput input(m_source, static_cast<uint64_t>(record.m_nOffset));
-                read = image.ReadFrom(input);
+                read = image.ReadFrom(input, record.ReReadRule());
             }
         } catch (const CFileException&) {
             read = false;
@@ -406,7 +410,7 @@ public:
         if (!paletted || m_palette == 1)
             palettes = {0};
         else if (m_palette == 0)
-            for (int p = 0; p < rows; ++p)
+            for (int p = 0; p < std::max(rows, 1); ++p)
                 palettes.push_back(p);
         else if (m_palette <= rows)
             palettes = {m_palette - 1};
@@ -816,6 +820,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CScanOptions scanOptions;
     scanOptions.readMB = options.bufferMB;
     scanOptions.sectors = options.sectors;
+    scanOptions.clut = options.noClut ? ClutRule::optional : ClutRule::required;
     scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbSizeFor(options.picSize);
 
     // One file at a time, so that each file's line follows its images.
