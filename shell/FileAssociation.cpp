@@ -1,6 +1,5 @@
 #include "shell/FileAssociation.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,40 +17,22 @@
 #include <cstring>
 #include <utility>
 
-#include "image/Png.h"
-#include "res/AssocIcons.h"
-#include "shell/AssocIcons.h"
 #include "shell/DesktopFiles.h"
+#include "shell/IconFiles.h"
+#include "shell/UndoRecord.h"
+#include "shell/XdgFolders.h"
 
 namespace quarn {
 namespace {
 
-constexpr const char* kIconNames[] = {"quarn", "quarn-tim-document-1", "quarn-tim-document-2"};
-constexpr int kIconSizes[] = {16, 32, 48};
-constexpr const char* kRecordGroup = "Association";
+using namespace assoc;
+
 constexpr const char* kDeletedSuffix = " (deleted)";
 
 std::function<std::unique_ptr<CFileAssociation>()>& Factory()
 {
     static std::function<std::unique_ptr<CFileAssociation>()> factory;
     return factory;
-}
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-std::string HomeFolder(const char* variable, const char* fallback)
-{
-    // The base-directory rules: a relative value is invalid and ignored.
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
-        return QDir::cleanPath(QString::fromLocal8Bit(value)).toStdString();
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-        const passwd* user = getpwuid(getuid());
-        home = user && user->pw_dir ? user->pw_dir : "";
-    }
-    return QDir::cleanPath(QString::fromLocal8Bit(home) + QLatin1String(fallback)).toStdString();
 }
 
 std::string OwnExecutable()
@@ -62,73 +43,6 @@ std::string OwnExecutable()
         return {};
     return std::string(buffer, static_cast<size_t>(n));
 }
-
-// The record of the first registration, for undo, in the program's settings
-// store beside the other settings.
-std::unique_ptr<QSettings> RecordStore()
-{
-    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Wendle"),
-                                             QStringLiteral("Quarn"));
-    store->beginGroup(QLatin1String(kRecordGroup));
-    return store;
-}
-
-bool ReadWhole(const QString& path, QByteArray& bytes, bool& exists)
-{
-    QFile file(path);
-    exists = file.exists();
-    bytes.clear();
-    if (!exists)
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFile::NoError;
-}
-
-// True for a path we may write a file of our own at: nothing there, or a
-// regular file, never a symbolic link, whose folder exists or can be made.
-bool PrepareOwnFile(const QString& path, std::string& error)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        error = S(path) + " is a symbolic link";
-        return false;
-    }
-    if (info.exists() && !info.isFile()) {
-        error = S(path) + " is not a regular file";
-        return false;
-    }
-    if (!QDir().mkpath(info.absolutePath())) {
-        error = "cannot make the folder " + S(info.absolutePath());
-        return false;
-    }
-    return true;
-}
-
-// The whole file beside its name, then renamed over it.
-bool WriteWhole(const QString& path, const QByteArray& bytes, std::string& error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = "cannot write " + S(path) + ": " + S(file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = "cannot write " + S(path) + ": " + S(file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-bool WriteOwnFile(const QString& path, const QByteArray& bytes, std::string& error)
-{
-    return PrepareOwnFile(path, error) && WriteWhole(path, bytes, error);
-}
-
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-std::string Text(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
 
 class CProcessRunner : public ICommandRunner {
 public:
@@ -157,87 +71,12 @@ public:
     }
 };
 
-// The icons' files, relative to the data home, with their pictures' index and size.
-struct CIconFile {
-    QString relative;
-    int index;
-    int size;
-};
-
-std::vector<CIconFile> IconFiles()
-{
-    std::vector<CIconFile> files;
-    for (int i = 0; i < AssociationIconCount(); ++i)
-        for (int size : kIconSizes)
-            files.push_back({QStringLiteral("icons/hicolor/%1x%1/%2/%3.png")
-                                 .arg(size)
-                                 .arg(i == 0 ? QStringLiteral("apps") : QStringLiteral("mimetypes"))
-                                 .arg(QLatin1String(kIconNames[i])),
-                             i, size});
-    return files;
-}
-
-QByteArray IconPng(int index, int size)
-{
-    const QImage image = AssociationIconImage(index, size).convertToFormat(QImage::Format_RGBA8888);
-    if (image.isNull())
-        return {};
-    std::vector<uint8_t> pixels(size_t(image.width()) * image.height() * 4);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels.data() + size_t(y) * image.width() * 4, image.constScanLine(y), size_t(image.width()) * 4);
-    std::vector<uint8_t> png;
-    if (!EncodePng(uint32_t(image.width()), uint32_t(image.height()), true, pixels, png))
-        return {};
-    return QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
-}
-
-// Files of ours whose earlier content (another install's) the record keeps.
-QStringList OwnFiles()
-{
-    QStringList files{QStringLiteral("applications/quarn.desktop"), QStringLiteral("mime/packages/quarn.xml")};
-    for (const CIconFile& icon : IconFiles())
-        files << icon.relative;
-    return files;
-}
-
-QString SavedKey(const QString& relative)
-{
-    QString key = relative;
-    key.replace(u'/', u'|');
-    return QStringLiteral("Saved/") + key;
-}
-
-bool FileHasLine(const QString& path, const QByteArray& line)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& l : file.readAll().split('\n'))
-        if (l.trimmed() == line)
-            return true;
-    return false;
-}
-
 bool IsOurEntry(const QString& path)
 {
     return FileHasLine(path, QByteArray(desktop::kRegisteredKey) + "=true");
 }
 
 }  // namespace
-
-// --- folders -------------------------------------------------------------------
-
-CXdgDirs CXdgDirs::FromEnvironment()
-{
-    CXdgDirs dirs;
-    dirs.dataHome = HomeFolder("XDG_DATA_HOME", "/.local/share");
-    dirs.configHome = HomeFolder("XDG_CONFIG_HOME", "/.config");
-    if (const char* current = std::getenv("XDG_CURRENT_DESKTOP")) {
-        for (const QString& name : QString::fromLocal8Bit(current).split(u':', Qt::SkipEmptyParts))
-            dirs.desktops.push_back(S(name.toLower()));
-    }
-    return dirs;
-}
 
 std::unique_ptr<ICommandRunner> MakeProcessRunner() { return std::make_unique<CProcessRunner>(); }
 
@@ -593,27 +432,6 @@ std::unique_ptr<CFileAssociation> MakeFileAssociation()
 void SetFileAssociationFactory(std::function<std::unique_ptr<CFileAssociation>()> factory)
 {
     Factory() = std::move(factory);
-}
-
-int AssociationIconCount() { return static_cast<int>(std::size(kIconNames)); }
-
-std::string AssociationIconName(int index)
-{
-    return index >= 0 && index < AssociationIconCount() ? kIconNames[index] : std::string();
-}
-
-bool WriteAssociationIcons(const std::string& folder, std::string& error)
-{
-    for (const CIconFile& icon : IconFiles()) {
-        const QByteArray png = IconPng(icon.index, icon.size);
-        if (png.isEmpty()) {
-            error = "the PNG encoder failed for " + S(icon.relative);
-            return false;
-        }
-        if (!WriteOwnFile(Q(folder) + u'/' + icon.relative, png, error))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace quarn

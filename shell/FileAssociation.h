@@ -13,18 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/XdgFolders.h"
+
 namespace quarn {
-
-// The base folders of the XDG base-directory rules.
-struct CXdgDirs {
-    std::string dataHome;               // absolute, e.g. ~/.local/share
-    std::string configHome;             // absolute, e.g. ~/.config
-    std::vector<std::string> desktops;  // XDG_CURRENT_DESKTOP's names, lower-cased
-
-    // XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CURRENT_DESKTOP; an unset, empty
-    // or relative folder falls back to ~/.local/share or ~/.config.
-    static CXdgDirs FromEnvironment();
-};
 
 // Runs the desktop's update tools (update-mime-database and friends).
 class ICommandRunner {

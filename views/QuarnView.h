@@ -1,5 +1,6 @@
 // The thumbnail grid: every image of the document as a cell, scrolled by whole
-// pages, and the owner of the reader thread that fills it.
+// pages, and the owner of the reader thread that fills it. How a cell looks is
+// CCellPainter's.
 #pragma once
 
 #include <atomic>
@@ -9,11 +10,10 @@
 #include <vector>
 
 #include <QAbstractScrollArea>
-#include <QFont>
-#include <QImage>
 
 #include "document/DocView.h"
 #include "reader/ScanEngine.h"
+#include "views/CellPainter.h"
 #include "views/GridLayout.h"
 
 namespace quarn {
@@ -58,9 +58,6 @@ public:
     int PageIndex() const { return m_page; }
     int PageCount() const { return m_pageCount; }
 
-    // Which of the six depth bars a cell shows; -1 for a depth without one.
-    static int DepthBarIndex(int depth, int clutRows);
-
 signals:
     // Emitted on the reader thread: PROGRESS_FILE_BEGIN, _END and _DONE.
     void ReadProgress(int code);
@@ -86,17 +83,13 @@ private:
     void OnScrollAction(int action);
     void ShowSelection();
     bool IsCommandEnabled(unsigned id) const;
-    void DrawCell(QPainter& p, const CTimImage& image, const CCellRect& cell, int state,
-                  const QColor& textColour) const;
 
     CQuarnDoc* m_doc;
     CGridLayout m_layout;
     int m_page = 0;
     int m_pageCount = 1;
     bool m_barEnabled = true;  // the bar's last enable state set by us
-    QFont m_font;
-    QImage m_logo;
-    QImage m_depthBars[6];
+    CCellPainter m_painter;
     int m_wheelDelta = 0;
 
     std::thread m_reader;

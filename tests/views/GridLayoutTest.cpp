@@ -10,8 +10,8 @@
 
 #include "ui/DibImage.h"
 #include "ui/PixelArt.h"
+#include "views/CellPainter.h"
 #include "views/GridLayout.h"
-#include "views/QuarnView.h"
 
 using namespace quarn;
 
@@ -219,7 +219,7 @@ TEST(DepthBars, IndexByDepthAndPalettes)
         {4, 0, 0}, {4, 1, 0}, {4, 2, 1}, {8, 1, 2}, {8, 16, 3}, {16, 0, 4}, {16, 3, 4}, {24, 0, 5}, {12, 0, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CQuarnView::DepthBarIndex(c.depth, c.rows), c.index) << c.depth << "/" << c.rows;
+        EXPECT_EQ(CCellPainter::DepthBarIndex(c.depth, c.rows), c.index) << c.depth << "/" << c.rows;
 }
 
 TEST(Logo, YellowLettersFullyOutlinedOnClearGround)

@@ -1,0 +1,96 @@
+#include "tools/Extract.h"
+
+#include <algorithm>
+
+#include <vector>
+
+#include "image/Png.h"
+#include "image/Writers.h"
+#include "platform/File.h"
+#include "res/Strings.h"
+#include "tools/ScanTool.h"
+
+namespace quarn::scantool {
+
+bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, const std::string& stem, int32_t number)
+{
+    if (m_sourcePath != result.m_strPath) {
+        m_source.Close();
+        m_sourcePath = result.m_strPath;
+        // Read as the scan read it, through the sectors of a raw image.
+        m_source.Open(m_sourcePath, m_sectors);
+    }
+    CTimImage image;
+    bool read = false;
+    try {
+        if (m_source.IsOpen()) {
+            CSourceInput input(m_source, static_cast<uint64_t>(record.m_nOffset));
+            read = image.ReadFrom(input, record.ReReadRule());
+        }
+    } catch (const CFileException&) {
+        read = false;
+    }
+    if (!read) {
+        m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_nOffset) +
+                     " could not be read again");
+        return false;
+    }
+    const bool paletted = image.m_nDepth <= 8;
+    const int rows = paletted ? image.m_nClutRows : 0;
+    auto NameFor = [&](int palette) {
+        return DefaultImageName(stem, number, rows, palette, kMaxNameBytes - kNameReserve);
+    };
+
+    if (m_format == Format::Tim)
+        return Write(image, NameFor(0), 0);
+
+    std::vector<int> palettes;
+    if (!paletted || m_palette == 1)
+        palettes = {0};
+    else if (m_palette == 0)
+        for (int p = 0; p < std::max(rows, 1); ++p)
+            palettes.push_back(p);
+    else if (m_palette <= rows)
+        palettes = {m_palette - 1};
+    else
+        ++m_missingPalette;
+    bool ok = true;
+    for (int p : palettes) {
+        if (paletted)
+            image.SetPalette(p);
+        ok = Write(image, NameFor(p), p) && ok;
+    }
+    return ok;
+}
+
+bool CExtractor::Write(CTimImage& image, const std::string& base, int palette)
+{
+    if (m_format == Format::Png && m_transparent)
+        image.MakeMask(palette);
+    const char* ext = Extension(m_format);
+    std::string path;
+    CWriteStatus status;
+    bool ok = false;
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+        path = m_dir + (n == 1 ? base : base + "~" + std::to_string(n)) + ext;
+        switch (m_format) {
+        case Format::Tim: ok = WriteTimFile(path, image, WriteMode::CreateNew, &status); break;
+        case Format::Bmp:
+            ok = WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::CreateNew, &status);
+            break;
+        case Format::Png:
+            ok = WritePngFile(path, image, m_transparent && image.m_nDepth != 24, WriteMode::CreateNew, &status);
+            break;
+        }
+        if (ok || !status.exists)
+            break;
+    }
+    if (!ok) {
+        const std::string shown = PrintableText(path);
+        m_output.Err(status.cause ? shown + ": " + GetReadErrorText(status.cause)
+                                  : FormatText(LoadStringText(61204), shown));
+    }
+    return ok;
+}
+
+}  // namespace quarn::scantool

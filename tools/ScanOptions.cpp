@@ -1,0 +1,175 @@
+#include "tools/ScanOptions.h"
+
+namespace quarn::scantool {
+
+const char* const kUsage =
+    "usage: quarn-scan [options] PATH...\n"
+    "Scans files (and the files of folders) for PlayStation TIM images.\n"
+    "  -r                    also read the sub folders of a folder\n"
+    "  --skip-str            leave out .str files when reading a folder\n"
+    "  --skip-mov            leave out .mov files when reading a folder\n"
+    "  --buffer-mb N         read buffer in MiB, 1 to 5 (default 1)\n"
+    "  --pic-size 0|1|2      thumbnails of 64, 80 or 96 pixels (default 0)\n"
+    "  --sectors auto|off    read raw CD images through their data sectors (auto,\n"
+    "                        the default) or as plain bytes (off)\n"
+    "  --no-clut             also find 4- and 8-bit images without a CLUT of their\n"
+    "                        own (shown in a grey ramp)\n"
+    "  --json                JSON Lines on standard output\n"
+    "  --extract DIR         write every image found into DIR\n"
+    "    --format tim|bmp|png  (default tim)\n"
+    "    --palette all|N     palette to write, from 1 (default 1)\n"
+    "    --transparent       PNG: transparent pixels get alpha 0\n"
+    "    --names default|disc  name files after the file read (default) or, for a\n"
+    "                        disc image, after the disc file that holds the image\n"
+    "  --collection FILE     write a collection file of everything read\n"
+    "    --description TEXT  its description (cut to 63 bytes)\n";
+
+namespace {
+
+bool ParseInt(const std::string& text, int low, int high, int& value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+CToolOptions ParseOptions(const std::vector<std::string>& args)
+{
+    CToolOptions o;
+    bool optionsDone = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
+            o.paths.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsDone = true;
+            continue;
+        }
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+            }
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 >= args.size())
+                throw CUsageError(arg + " needs a value");
+            return args[++i];
+        };
+        auto flag = [&](bool& target) {
+            if (inlineValue)
+                throw CUsageError(arg + " takes no value");
+            target = true;
+        };
+        if (arg == "-r")
+            o.recurse = true;
+        else if (arg == "--skip-str")
+            flag(o.skipStr);
+        else if (arg == "--skip-mov")
+            flag(o.skipMov);
+        else if (arg == "--no-clut")
+            o.noClut = true;
+        else if (arg == "--json")
+            flag(o.json);
+        else if (arg == "--transparent")
+            flag(o.transparent);
+        else if (arg == "--buffer-mb") {
+            if (!ParseInt(value(), 1, 5, o.bufferMB))
+                throw CUsageError("--buffer-mb takes a number from 1 to 5");
+        } else if (arg == "--pic-size") {
+            if (!ParseInt(value(), 0, 2, o.picSize))
+                throw CUsageError("--pic-size takes 0, 1 or 2");
+        } else if (arg == "--sectors") {
+            const std::string v = value();
+            if (v == "auto")
+                o.sectors = SectorMode::automatic;
+            else if (v == "off")
+                o.sectors = SectorMode::off;
+            else
+                throw CUsageError("--sectors takes auto or off");
+        } else if (arg == "--extract") {
+            o.extractDir = value();
+            if (o.extractDir->empty())
+                throw CUsageError("--extract needs a folder");
+        } else if (arg == "--format") {
+            const std::string v = value();
+            if (v == "tim")
+                o.format = Format::Tim;
+            else if (v == "bmp")
+                o.format = Format::Bmp;
+            else if (v == "png")
+                o.format = Format::Png;
+            else
+                throw CUsageError("--format takes tim, bmp or png");
+        } else if (arg == "--palette") {
+            const std::string v = value();
+            int n = 0;
+            if (v == "all")
+                o.palette = 0;
+            else if (ParseInt(v, 1, 256, n))
+                o.palette = n;
+            else
+                throw CUsageError("--palette takes all or a number from 1 to 256");
+        } else if (arg == "--names") {
+            const std::string v = value();
+            if (v != "default" && v != "disc")
+                throw CUsageError("--names takes default or disc");
+            o.discNames = v == "disc";
+        } else if (arg == "--collection") {
+            o.collection = value();
+            if (o.collection->empty())
+                throw CUsageError("--collection needs a file name");
+        } else if (arg == "--description") {
+            o.description = value();
+        } else if (arg == "-h" || arg == "--help") {
+            throw CHelpAsked{};
+        } else {
+            throw CUsageError("unknown option " + arg);
+        }
+    }
+    if (o.paths.empty())
+        throw CUsageError("no PATH given");
+    if (!o.extractDir && (o.format || o.palette || o.transparent || o.discNames))
+        throw CUsageError("--format, --palette, --transparent and --names go with --extract");
+    if (o.transparent && o.format != Format::Png)
+        throw CUsageError("--transparent goes with --format png");
+    if (o.format.value_or(Format::Tim) == Format::Tim && o.palette)
+        throw CUsageError("a TIM file carries all its palettes; --palette goes with bmp or png");
+    if (o.description && !o.collection)
+        throw CUsageError("--description goes with --collection");
+    return o;
+}
+
+int ThumbSizeFor(int picSize)
+{
+    return 64 + 16 * picSize;
+}
+
+const char* Extension(Format f)
+{
+    switch (f) {
+    case Format::Tim: return ".tim";
+    case Format::Bmp: return ".bmp";
+    case Format::Png: return ".png";
+    }
+    return "";
+}
+
+}  // namespace quarn::scantool
