@@ -6,6 +6,7 @@
 
 #include "document/WaitCursor.h"
 #include "reader/FileList.h"
+#include "reader/ReRead.h"
 #include "res/Strings.h"
 
 namespace quarn {
@@ -95,6 +96,71 @@ void CQuarnDoc::BeginReading()
     UpdateAllViews(HINT_LAYOUT);
     m_idleEvent.Reset();
     UpdateAllViews(HINT_START_READING);
+}
+
+// --- the current image ------------------------------------------------------
+
+void CQuarnDoc::SelectImage(int index)
+{
+    if (index == m_nSelection)
+        return;
+    CWaitCursor wait(m_ui);
+    m_nSelection = index;
+    m_nPalette = 0;
+    LoadCurrentImage();
+    UpdateAllViews(HINT_SELECTION);
+}
+
+void CQuarnDoc::LoadCurrentImage()
+{
+    CReReadRequest request;
+    if (m_nSelection >= 0) {
+        // Only what the read needs is taken under the lock: the reader may be
+        // appending meanwhile, and the file is read without holding it up.
+        auto lock = m_results.Lock();
+        CImageIterator& it = m_results.m_viewIterator;
+        const CTimImage* record = nullptr;
+        if (m_results.SeekImage(it, static_cast<size_t>(m_nSelection)))
+            record = m_results.GetNextImage(it);
+        if (record)
+            request = ReReadRequestOf(*record);
+    }
+    // A file rewritten since the scan may hold another image at the same
+    // place; only the image the grid shows is taken.
+    ReReadImage(request, m_currentImage);
+    // The read leaves the first palette in the bitmap.
+    if (m_nPalette != 0)
+        ApplyPalette();
+    if (m_set.mask != 0)
+        m_currentImage.MakeMask(m_nPalette);
+}
+
+void CQuarnDoc::ApplyPalette()
+{
+    // A stale index (say, from a record that changed under us) must still
+    // not show a row the image does not have.
+    CTimImage& image = m_currentImage;
+    if (image.m_pBitmap && m_nPalette >= 0 && m_nPalette < image.m_nClutRows)
+        image.SetPalette(m_nPalette);
+}
+
+void CQuarnDoc::SetPalette(int row)
+{
+    CWaitCursor wait(m_ui);
+    m_nPalette = row;
+    ApplyPalette();
+    if (m_set.mask != 0)
+        m_currentImage.MakeMask(m_nPalette);
+    UpdateAllViews(HINT_PALETTE);
+}
+
+void CQuarnDoc::SetMask(bool on)
+{
+    CWaitCursor wait(m_ui);
+    m_set.mask = on ? 1 : 0;
+    if (on)
+        m_currentImage.MakeMask(m_nPalette);
+    UpdateAllViews(HINT_MASK);
 }
 
 int CQuarnDoc::ThumbSizeFor(int picSize)
@@ -434,24 +500,15 @@ bool CQuarnDoc::OnCommand(unsigned id)
     case cmd::ClearImages:
         Clear();
         return true;
-    case cmd::PrevPalette: {
-        CWaitCursor wait(m_ui);
-        --m_nPalette;
-        UpdateAllViews(HINT_PALETTE);
+    case cmd::PrevPalette:
+        SetPalette(m_nPalette - 1);
         return true;
-    }
-    case cmd::NextPalette: {
-        CWaitCursor wait(m_ui);
-        ++m_nPalette;
-        UpdateAllViews(HINT_PALETTE);
+    case cmd::NextPalette:
+        SetPalette(m_nPalette + 1);
         return true;
-    }
-    case cmd::Mask: {
-        m_set.mask = m_set.mask == 0 ? 1 : 0;
-        CWaitCursor wait(m_ui);
-        UpdateAllViews(HINT_MASK);
+    case cmd::Mask:
+        SetMask(m_set.mask == 0);
         return true;
-    }
     case cmd::ScrollDraw:
         m_set.scrollDraw = m_set.scrollDraw == 0 ? 1 : 0;
         return true;

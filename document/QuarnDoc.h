@@ -165,8 +165,29 @@ public:
     // The values the environment settings open with.
     CEnvironmentValues EnvironmentValues() const;
 
+    // --- the current image ---
+    // The selected image read again in full from its source, with the
+    // palette and the mask applied: what the pane shows and Save, Copy,
+    // Wallpaper and any later reader take, whether or not a pane exists.
+    const CTimImage& CurrentImage() const { return m_currentImage; }
     // The current image has a display bitmap.
     bool HasCurrentBitmap() const { return m_currentImage.m_pBitmap != nullptr; }
+    // Selects the image at `index` of the sequence (-1: none): palette 0, the
+    // image read again into the current image, the mask made, then
+    // HINT_SELECTION to every view. Selecting the selected image does nothing.
+    void SelectImage(int index);
+    // Reads the selected image again into the current image with the palette
+    // and the mask as they are; sends no hint. An image that cannot be read
+    // (missing file, rewritten since the scan) leaves it empty.
+    void LoadCurrentImage();
+    // The palette row shown: kept within the image's rows, applied to the
+    // current image and its mask, then HINT_PALETTE.
+    void SetPalette(int row);
+    // Transparency on or off: the mask made for the palette shown, then HINT_MASK.
+    void SetMask(bool on);
+
+    // A read runs (the reader has not yet set the idle event).
+    bool IsReading() const { return !IsIdle(); }
 
     // --- state, read directly by views, dialogs and the reader ---
     mutable CManualResetEvent m_abortEvent{false};
@@ -186,6 +207,7 @@ public:
     int m_nSheetPage = 0;
 
 private:
+    void ApplyPalette();
     void AddArgument(const std::string& path);
 
     IDocumentUi* m_ui = nullptr;

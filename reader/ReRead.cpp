@@ -2,18 +2,28 @@
 
 #include <exception>
 
+#include "image/ReadResult.h"
 #include "image/TimImage.h"
-#include "reader/ByteSource.h"
 
 namespace quarn {
 
-bool ReReadImage(const std::string& path, int64_t offset, const CImageShape& shape, CTimImage& out)
+CReReadRequest ReReadRequestOf(const CTimImage& record)
+{
+    CReReadRequest request;
+    if (!record.m_pResult)
+        return request;
+    request.result = record.m_pResult;
+    request.path = record.m_pResult->m_strPath;
+    request.offset = record.m_nOffset;
+    request.number = record.m_nNumber;
+    request.shape = CImageShape{record.m_nWidth, record.m_nHeight, record.m_nDepth, record.m_nClutRows};
+    return request;
+}
+
+bool ReReadImage(CByteSource& source, int64_t offset, const CImageShape& shape, CTimImage& out)
 {
     out.Clear();
-    if (offset < 0)
-        return false;
-    CByteSource source;
-    if (!source.Open(path))
+    if (offset < 0 || !source.IsOpen())
         return false;
     bool ok = false;
     try {
@@ -21,16 +31,41 @@ bool ReReadImage(const std::string& path, int64_t offset, const CImageShape& sha
         // The shape tells whether the image was found without a CLUT, so
         // the record reads again whatever the setting is now.
         const bool noClut = (shape.depth == 4 || shape.depth == 8) && shape.clutRows == 0;
-        ok = out.ReadFrom(input, noClut ? ClutRule::optional : ClutRule::required) && out.m_nWidth == shape.width && out.m_nHeight == shape.height &&
-             out.m_nDepth == shape.depth && out.m_nClutRows == shape.clutRows;
+        ok = out.ReadFrom(input, noClut ? ClutRule::optional : ClutRule::required) &&
+             CImageShape{out.m_nWidth, out.m_nHeight, out.m_nDepth, out.m_nClutRows} == shape;
     } catch (const std::exception&) {
         // A read error ends like any other failed read.
         ok = false;
     }
-    source.Close();
     if (!ok)
         out.Clear();
     return ok;
+}
+
+bool ReReadImage(const std::string& path, int64_t offset, const CImageShape& shape, CTimImage& out,
+                 SectorMode sectors)
+{
+    out.Clear();
+    if (offset < 0)
+        return false;
+    CByteSource source;
+    if (!source.Open(path, sectors))
+        return false;
+    return ReReadImage(source, offset, shape, out);
+}
+
+bool ReReadImage(const CReReadRequest& request, CTimImage& out, SectorMode sectors)
+{
+    if (!request.result) {
+        out.Clear();
+        return false;
+    }
+    if (!ReReadImage(request.path, request.offset, request.shape, out, sectors))
+        return false;
+    out.m_pResult = request.result;
+    out.m_nOffset = request.offset;
+    out.m_nNumber = request.number;
+    return true;
 }
 
 }  // namespace quarn

@@ -102,11 +102,7 @@ void CSlideShowDlg::RestartTimer()
 void CSlideShowDlg::LoadNext()
 {
     m_image.Clear();
-    std::string path;
-    int64_t offset = -1;
-    int32_t number = -1;
-    CReadResult* result = nullptr;
-    CImageShape shape;
+    CReReadRequest request;
     {
         auto lock = m_sequence.Lock();
         const CTimImage* record = m_sequence.GetNextImage(m_iterator);
@@ -120,20 +116,11 @@ void CSlideShowDlg::LoadNext()
             return;
         }
         m_nShownIndex = m_nNextIndex++;
-        if (record->m_pResult) {
-            result = record->m_pResult;
-            path = result->m_strPath;
-            offset = record->m_nOffset;
-            number = record->m_nNumber;
-            shape = CImageShape{record->m_nWidth, record->m_nHeight, record->m_nDepth, record->m_nClutRows};
-        }
+        request = ReReadRequestOf(*record);
     }
     // A missing or rewritten file, or a read error, leaves the step empty.
-    if (!result || !ReReadImage(path, offset, shape, m_image))
+    if (!ReReadImage(request, m_image))
         return;
-    m_image.m_pResult = result;
-    m_image.m_nOffset = offset;
-    m_image.m_nNumber = number;
     if (m_params.transparency)
         m_image.MakeMask(0);
 }

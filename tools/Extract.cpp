@@ -7,6 +7,7 @@
 #include "image/Png.h"
 #include "image/Writers.h"
 #include "platform/File.h"
+#include "reader/ReRead.h"
 #include "res/Strings.h"
 #include "tools/ScanTool.h"
 
@@ -21,16 +22,9 @@ bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, con
         m_source.Open(m_sourcePath, m_sectors);
     }
     CTimImage image;
-    bool read = false;
-    try {
-        if (m_source.IsOpen()) {
-            CSourceInput input(m_source, static_cast<uint64_t>(record.m_nOffset));
-            read = image.ReadFrom(input, record.ReReadRule());
-        }
-    } catch (const CFileException&) {
-        read = false;
-    }
-    if (!read) {
+    // Only the image the scan saw: a file rewritten since holds another one there.
+    const CImageShape shape{record.m_nWidth, record.m_nHeight, record.m_nDepth, record.m_nClutRows};
+    if (!ReReadImage(m_source, record.m_nOffset, shape, image)) {
         m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_nOffset) +
                      " could not be read again");
         return false;

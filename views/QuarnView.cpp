@@ -77,6 +77,11 @@ void CQuarnView::OnUpdate(int hint)
         RecalcLayout();
         viewport()->update();
         break;
+    case HINT_SELECTION:
+        ShowSelection();
+        SyncScrollPos();
+        viewport()->update();
+        break;
     default:
         break;
     }
@@ -257,15 +262,8 @@ void CQuarnView::wheelEvent(QWheelEvent* event)
 
 void CQuarnView::SelectImage(int index)
 {
-    if (index == m_doc->m_nSelection)
-        return;
-    CWaitCursor wait(*m_doc);
-    m_doc->m_nSelection = index;
-    ShowSelection();
-    SyncScrollPos();
-    viewport()->update();
-    m_doc->m_nPalette = 0;
-    m_doc->UpdateAllViews(HINT_SELECTION);
+    // The document reads the image and tells every view, this one included.
+    m_doc->SelectImage(index);
 }
 
 void CQuarnView::ShowSelection()

@@ -13,7 +13,6 @@
 #include <QPointer>
 
 #include "document/QuarnDoc.h"
-#include "reader/ReRead.h"
 #include "res/ImageMenu.h"
 #include "res/Strings.h"
 #include "ui/CommandManager.h"
@@ -66,7 +65,6 @@ CTimInfoView::CTimInfoView(CQuarnDoc* doc, QWidget* parent)
 CTimInfoView::~CTimInfoView()
 {
     m_pDoc->RemoveView(this);
-    m_pDoc->m_currentImage.Clear();
 }
 
 std::array<std::string, 5> CTimInfoView::LabelTexts()
@@ -105,30 +103,23 @@ int CTimInfoView::LabelWidth() const
 
 void CTimInfoView::OnUpdate(int hint)
 {
-    CTimImage& image = m_pDoc->m_currentImage;
     switch (hint) {
     case HINT_CLEAR:
         m_pImageWnd->ReleaseDisplayImage();
         m_pImageWnd->SetupScrollBars(10, 10);
         break;
     case HINT_SELECTION:
-        LoadCurrentImage();
+        ShowCurrentImage();
         break;
     case HINT_PALETTE:
-        // The palette commands keep the index within the rows; a stale index
-        // (say, from a record that changed under us) must still not show a
-        // row the image does not have.
-        if (image.m_pBitmap && m_pDoc->m_nPalette >= 0 && m_pDoc->m_nPalette < image.m_nClutRows)
-            image.SetPalette(m_pDoc->m_nPalette);
+    case HINT_MASK:
+        // The document has applied the palette and the mask already.
         RebuildDisplay();
         break;
     case HINT_ZOOM:
         m_pImageWnd->SetZoom(m_pDoc->m_dZoom);
         m_pImageWnd->SetupScrollBars(m_pImageWnd->viewport()->width(), m_pImageWnd->viewport()->height());
         m_pImageWnd->ResetScrollPositions();
-        break;
-    case HINT_MASK:
-        RebuildDisplay();
         break;
     default:
         return;
@@ -138,58 +129,13 @@ void CTimInfoView::OnUpdate(int hint)
 
 void CTimInfoView::RebuildDisplay()
 {
-    CTimImage& image = m_pDoc->m_currentImage;
-    const bool mask = m_pDoc->m_set.mask != 0;
-    if (mask)
-        image.MakeMask(m_pDoc->m_nPalette);
-    m_pImageWnd->BuildDisplayBitmap(image, mask);
+    m_pImageWnd->BuildDisplayBitmap(m_pDoc->CurrentImage(), m_pDoc->m_set.mask != 0);
 }
 
-void CTimInfoView::LoadCurrentImage()
+void CTimInfoView::ShowCurrentImage()
 {
-    CTimImage& current = m_pDoc->m_currentImage;
-    current.Clear();
-
-    if (m_pDoc->m_nSelection >= 0) {
-        // Take what is needed from the grid record under the list's lock: the
-        // reader may be appending meanwhile.
-        std::string path;
-        CTimImage* record = nullptr;
-        CReadResult* result = nullptr;
-        int64_t offset = -1;
-        int32_t number = -1;
-        uint16_t width = 0, height = 0, clutRows = 0;
-        uint8_t depth = 0;
-        {
-            auto lock = m_pDoc->m_results.Lock();
-            CImageIterator& it = m_pDoc->m_results.m_viewIterator;
-            if (m_pDoc->m_results.SeekImage(it, static_cast<size_t>(m_pDoc->m_nSelection)))
-                record = m_pDoc->m_results.GetNextImage(it);
-            if (record && record->m_pResult) {
-                result = record->m_pResult;
-                path = result->m_strPath;
-                offset = record->m_nOffset;
-                number = record->m_nNumber;
-                width = record->m_nWidth;
-                height = record->m_nHeight;
-                depth = record->m_nDepth;
-                clutRows = record->m_nClutRows;
-            }
-        }
-        // A file rewritten since the scan may hold another image at the same
-        // place; only the image the grid shows is taken.
-        if (result && ReReadImage(path, offset, CImageShape{ width, height, depth, clutRows }, current)) {
-            current.m_pResult = result;
-            current.m_nOffset = offset;
-            current.m_nNumber = number;
-        }
-    }
-
-    const bool mask = m_pDoc->m_set.mask != 0;
-    if (mask)
-        current.MakeMask(m_pDoc->m_nPalette);
     m_pImageWnd->SetZoom(m_pDoc->m_dZoom);
-    m_pImageWnd->BuildDisplayBitmap(current, mask);
+    RebuildDisplay();
     m_pImageWnd->SetupScrollBars(m_pImageWnd->viewport()->width(), m_pImageWnd->viewport()->height());
     m_pImageWnd->ResetScrollPositions();
     update();
@@ -239,7 +185,7 @@ void CTimInfoView::paintEvent(QPaintEvent*)
         const QRect r(8 + kColumn[i] * pitch, 2 + 15 * kRow[i], label, 13);
         p.drawText(r, flags, QString::fromStdString(labels[i]));
     }
-    const CTimImage& image = m_pDoc->m_currentImage;
+    const CTimImage& image = m_pDoc->CurrentImage();
     if (!image.m_pResult)
         return;
     const auto values = ValueTexts(image, m_pDoc->m_dZoom, m_pDoc->m_nPalette);
@@ -273,7 +219,7 @@ bool CTimInfoView::event(QEvent* event)
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const CTimImage& image = m_pDoc->m_currentImage;
+    const CTimImage& image = m_pDoc->CurrentImage();
     // The file name line, label and value, while the strip shows it.
     const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
     if (!ShowDiscPlaceTip(*help, this, onName && image.m_pResult ? image.m_pResult->m_strPath : std::string(),

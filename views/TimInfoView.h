@@ -29,10 +29,8 @@ public:
     ~CTimInfoView() override;
 
     void OnUpdate(int hint) override;
-    // Reads the selected image again from its source file into the
-    // document's current image and shows it; an image that cannot be read
-    // leaves the current image empty.
-    void LoadCurrentImage();
+    // Shows the document's current image from its start, at the zoom.
+    void ShowCurrentImage();
 
     CTimImageWnd* ImageWnd() const { return m_pImageWnd; }
     int StripHeight() const { return m_nStripHeight; }

@@ -22,11 +22,11 @@ struct Bench {
         view->show();
         QCoreApplication::processEvents();
     }
+    // Reads and shows the image again each time: selecting the selected image does nothing.
     void Select()
     {
-        doc.m_nSelection = 0;
-        doc.m_nPalette = 0;
-        doc.UpdateAllViews(HINT_SELECTION);
+        doc.m_nSelection = -1;
+        doc.SelectImage(0);
     }
 
     TempDir dir;
@@ -68,8 +68,7 @@ void BM_PaletteChange8Bit1024x512(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         row = (row + 1) % 16;
-        b.doc.m_nPalette = row;
-        b.doc.UpdateAllViews(HINT_PALETTE);
+        b.doc.SetPalette(row);
     }
 }
 BENCHMARK(BM_PaletteChange8Bit1024x512)->Unit(benchmark::kMillisecond);

@@ -101,12 +101,7 @@ protected:
     }
 
     // What the grid does on a click.
-    void Select(int index)
-    {
-        doc.m_nSelection = index;
-        doc.m_nPalette = 0;
-        doc.UpdateAllViews(HINT_SELECTION);
-    }
+    void Select(int index) { doc.SelectImage(index); }
 
     TempDir dir;
     CQuarnDoc doc;

@@ -43,8 +43,7 @@ protected:
     {
         Select(AddImage(name, BuildTim(shape), 16, number));
         ASSERT_TRUE(doc.HasCurrentBitmap());
-        doc.m_nPalette = palette;
-        doc.UpdateAllViews(HINT_PALETTE);
+        doc.SetPalette(palette);
     }
     std::vector<uint8_t> BitmapFileBytes()
     {
@@ -148,12 +147,10 @@ TEST_F(ExportTest, PngHoldsThePaneImageWithItsPaletteAndTransparency)
     tim[20 + 32] = tim[20 + 33] = 0;
     Select(AddImage("GAME.DAT", tim, 16, 1));
     ASSERT_TRUE(doc.HasCurrentBitmap());
-    doc.m_nPalette = 1;
-    doc.UpdateAllViews(HINT_PALETTE);
+    doc.SetPalette(1);
     for (bool mask : {false, true}) {
         SCOPED_TRACE(mask ? "transparency on" : "transparency off");
-        doc.m_set.mask = mask ? 1 : 0;
-        doc.UpdateAllViews(HINT_MASK);
+        doc.SetMask(mask);
         const std::string path = dir.File(mask ? "masked.PNG" : "plain.png");
         std::string message;
         ASSERT_TRUE(SaveCurrentImage(doc, path, message)) << message;
