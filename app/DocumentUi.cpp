@@ -17,7 +17,6 @@
 #include "slideshow/SlideShowDlg.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MessageBox.h"
-#include "views/ExportCommands.h"
 
 namespace quarn {
 namespace {
@@ -74,27 +73,6 @@ void CWindowDocumentUi::EndWaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
-bool CWindowDocumentUi::RunGuiCommand(unsigned id)
-{
-    switch (id) {
-    case cmd::Options:
-        RunOptionsCommand(m_doc, m_parent);
-        return true;
-    case cmd::ReadResults:
-        RunReadResultsCommand(m_doc, m_parent);
-        return true;
-    case cmd::CountImages:
-        RunCountImagesCommand(m_doc, m_parent);
-        return true;
-    case cmd::Environment:
-    case cmd::BackColour:
-        RunEnvironmentCommand(m_doc, m_parent);
-        return true;
-    default:
-        return RunExportCommand(id, m_doc, m_parent);
-    }
-}
-
 bool CWindowDocumentUi::AskYesNo(const std::string& text) { return AskYesNoBox(m_parent, text); }
 
 uint32_t CWindowDocumentUi::WindowSave() const
@@ -135,6 +113,22 @@ bool CWindowDocumentUi::EditSlideSettings(CSlideValues& values)
         return false;
     values = dialog.Values();
     return true;
+}
+
+void AddDialogCommands(CCommandTable& table, CQuarnDoc& doc, QWidget* parent)
+{
+    // A dialog that changes what a read uses waits until the read is over.
+    const auto idle = EnabledWhen([&doc] { return doc.IsIdle(); });
+    table.Add(cmd::Options, {idle, [&doc, parent] { RunOptionsCommand(doc, parent); }});
+    table.Add(cmd::ReadResults, {EnabledWhen([&doc] { return doc.IsIdle() && doc.m_results.GetResultCount() > 0; }),
+                                 [&doc, parent] { RunReadResultsCommand(doc, parent); }});
+    table.Add(cmd::CountImages, {{}, [&doc, parent] { RunCountImagesCommand(doc, parent); }});
+    table.Add(cmd::Environment, {{}, [&doc, parent] { RunEnvironmentCommand(doc, parent); }});
+    // The background colour is on the sheet's first page.
+    table.Add(cmd::BackColour, {idle, [&doc, parent] {
+                                    doc.m_nSheetPage = 0;
+                                    RunEnvironmentCommand(doc, parent);
+                                }});
 }
 
 }  // namespace quarn

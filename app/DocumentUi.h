@@ -1,5 +1,5 @@
 // What the document asks of the window: dialogs, messages, the desktop's
-// opener, the wait cursor and the commands that live in the GUI.
+// opener and the wait cursor; and the dialog commands of the window.
 #pragma once
 
 #include "document/QuarnDoc.h"
@@ -22,7 +22,6 @@ public:
     bool OpenWithDesktop(const std::string& path) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    bool RunGuiCommand(unsigned id) override;
     bool AskYesNo(const std::string& text) override;
     uint32_t WindowSave() const override;
     void SetWindowSave(uint32_t value) override;
@@ -35,5 +34,9 @@ private:
     QWidget* m_parent;
     int m_waits = 0;  // waits begun and not yet ended
 };
+
+// Options, Reading Results, Count Images, Environment and Background Colour,
+// each opening its dialog over parent.
+void AddDialogCommands(CCommandTable& table, CQuarnDoc& doc, QWidget* parent);
 
 }  // namespace quarn

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/DocumentUi.h"
 #include "app/PrgStatusBar.h"
 #include "document/QuarnDoc.h"
 #include "document/RegistryKey.h"
@@ -23,6 +24,7 @@
 #include "ui/CommandManager.h"
 #include "ui/PixelArt.h"
 #include "ui/WindowPlacement.h"
+#include "views/ExportCommands.h"
 #include "views/QuarnView.h"
 #include "views/TimInfoView.h"
 
@@ -67,7 +69,7 @@ CMainFrame::CMainFrame(CQuarnDoc* doc, CCmdTarget* app, QWidget* parent)
 
     CreateClient();
 
-    m_commands->SetRoute([this] { return std::vector<CCmdTarget*>{ActiveView(), m_doc, this, m_app}; });
+    AddCommands();
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget*, QWidget* now) { SetActiveView(now); });
     m_commands->UpdateActions();
@@ -79,7 +81,7 @@ CMainFrame::~CMainFrame()
     SaveWindowState();
     disconnect(m_focusConnection);
     m_commands->SetIdleUpdates(false);
-    m_commands->SetRoute({});
+    m_commands->UnregisterAll();
     m_progressTimer.stop();
     m_activeView = nullptr;
     m_grid = nullptr;
@@ -215,33 +217,25 @@ void CMainFrame::SwitchPane()
     target->setFocus(Qt::OtherFocusReason);
 }
 
-bool CMainFrame::OnCommand(unsigned id)
+void CMainFrame::AddCommands()
 {
-    switch (id) {
-    case cmd::AppExit:
-        close();
-        return true;
-    case cmd::NextPane:
-    case cmd::PrevPane:
-        // With two panes, the next and the previous are the same one.
-        SwitchPane();
-        return true;
-    default:
-        return false;
-    }
-}
+    m_commandTable.Add(cmd::AppExit, {{}, [this] { close(); }});
+    // With two panes, the next and the previous are the same one.
+    m_commandTable.Add(cmd::NextPane, {{}, [this] { SwitchPane(); }});
+    m_commandTable.Add(cmd::PrevPane, {{}, [this] { SwitchPane(); }});
+    AddExportCommands(m_exportCommands, *m_doc, this);
+    AddDialogCommands(m_dialogCommands, *m_doc, this);
 
-bool CMainFrame::OnUpdateCommand(CCmdUI& cmd)
-{
-    switch (cmd.Id()) {
-    case cmd::AppExit:
-    case cmd::NextPane:
-    case cmd::PrevPane:
-        cmd.Enable(true);
-        return true;
-    default:
-        return false;
-    }
+    // A view's commands apply while it is the active view; the rest answer
+    // wherever the focus is.
+    m_commands->Register(&m_grid->CommandTable(), [this] { return ActiveView() == m_grid; });
+    m_commands->Register(&m_info->CommandTable(), [this] { return ActiveView() == m_info; });
+    m_commands->Register(&m_doc->CommandTable());
+    m_commands->Register(&m_exportCommands);
+    m_commands->Register(&m_dialogCommands);
+    m_commands->Register(&CommandTable());
+    if (m_app)
+        m_commands->Register(&m_app->CommandTable());
 }
 
 // --- progress ----------------------------------------------------------------

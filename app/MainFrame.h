@@ -39,9 +39,6 @@ public:
     // The document's read progress block, which the progress handling reads.
     void SetProgressBlock(const CReadProgress* progress) { m_pProgress = progress; }
 
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(CCmdUI& cmd) override;
-
     CCommandManager* Commands() const { return m_commands; }
     CPrgStatusBar* StatusBar() const { return m_statusBar; }
     QToolBar* ToolBar() const { return m_toolBar; }
@@ -81,6 +78,8 @@ protected:
 
 private:
     void CreateClient();
+    // The frame's own commands, and every owner's table registered.
+    void AddCommands();
     void RestoreWindowState();
     void ApplyBrowseHeight();
     void SwitchPane();
@@ -90,6 +89,8 @@ private:
     CCmdTarget* m_app;
     const CReadProgress* m_pProgress = nullptr;
     CCommandManager* m_commands = nullptr;
+    CCommandTable m_exportCommands;
+    CCommandTable m_dialogCommands;
     QToolBar* m_toolBar = nullptr;
     CPrgStatusBar* m_statusBar = nullptr;
     QSplitter* m_splitter = nullptr;

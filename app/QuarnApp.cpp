@@ -33,6 +33,7 @@ CQuarnApp::CQuarnApp()
     if (m_translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_translator.get());
+    m_commandTable.Add(cmd::AppAbout, {{}, [this] { OnAppAbout(); }});
 }
 
 CQuarnApp::~CQuarnApp()
@@ -84,22 +85,6 @@ bool CQuarnApp::InitInstance(const std::vector<std::string>& args)
 }
 
 int CQuarnApp::Run() { return QApplication::exec(); }
-
-bool CQuarnApp::OnCommand(unsigned id)
-{
-    if (id != cmd::AppAbout)
-        return false;
-    OnAppAbout();
-    return true;
-}
-
-bool CQuarnApp::OnUpdateCommand(CCmdUI& cmd)
-{
-    if (cmd.Id() != cmd::AppAbout)
-        return false;
-    cmd.Enable(true);
-    return true;
-}
 
 void CQuarnApp::OnAppAbout()
 {

@@ -36,9 +36,6 @@ public:
     CQuarnDoc* Document() const { return m_doc.get(); }
     CMainFrame* MainFrame() const { return m_frame.get(); }
 
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(CCmdUI& cmd) override;
-
 private:
     void OnAppAbout();
 

@@ -119,9 +119,7 @@ void CPpOption2::OnAssociate()
         CWaitCursor wait(m_ui);
         ok = MakeFileAssociation()->Register(icon);
     }
-    // Success is silent: the desktop shows it.
-    if (!ok)
-        ShowMessageBox(this, res::kAssociationFailed);
+    ShowMessageBox(this, ok ? res::kAssociationDone : res::kAssociationFailed);
 }
 
 // --- sheet ------------------------------------------------------------------

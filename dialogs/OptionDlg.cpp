@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 #include "document/QuarnDoc.h"
 #include "res/DialogArt.h"
@@ -23,25 +22,6 @@ namespace quarn {
 namespace {
 
 constexpr int kSizeRadios[3] = {COptionDlg::IDC_SIZE_NORMAL, COptionDlg::IDC_SIZE_LARGE, COptionDlg::IDC_SIZE_LARGEST};
-
-enum class Parse { Ok, NotInteger, OutOfRange };
-
-// An integer as the platform's edit exchange reads one: blanks around an
-// optional sign and ASCII digits, nothing else.
-Parse ParseBuffer(const QString& text, int& value)
-{
-    static const QRegularExpression integer(QStringLiteral("^[ \\t]*([+-]?[0-9]+)[ \\t]*$"));
-    const QRegularExpressionMatch m = integer.match(text);
-    if (!m.hasMatch())
-        return Parse::NotInteger;
-    // Digits too many for any integer are out of range as well.
-    bool ok = false;
-    const qlonglong n = m.captured(1).toLongLong(&ok);
-    if (!ok || n < COptionDlg::kMinBufferMB || n > COptionDlg::kMaxBufferMB)
-        return Parse::OutOfRange;
-    value = static_cast<int>(n);
-    return Parse::Ok;
-}
 
 }  // namespace
 
@@ -95,9 +75,9 @@ void COptionDlg::InitDialog()
 bool COptionDlg::UpdateData()
 {
     int buffer = 0;
-    const Parse parsed = ParseBuffer(BufferEdit()->text(), buffer);
-    if (parsed != Parse::Ok) {
-        const std::string prompt = parsed == Parse::NotInteger
+    const IntegerInput parsed = ParseDialogInteger(BufferEdit()->text(), kMinBufferMB, kMaxBufferMB, buffer);
+    if (parsed != IntegerInput::ok) {
+        const std::string prompt = parsed == IntegerInput::notInteger
             ? std::string(res::kPromptInteger)
             : FormatText(res::kPromptRange, {std::to_string(kMinBufferMB), std::to_string(kMaxBufferMB)});
         ShowMessageBox(this, prompt);

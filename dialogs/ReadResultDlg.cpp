@@ -1,8 +1,11 @@
 #include "dialogs/ReadResultDlg.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeView>
 
 #include "dialogs/CloseOnlyDialog.h"
@@ -20,6 +23,27 @@ namespace {
 
 constexpr unsigned kStrUndefinedError = 61206;
 constexpr int kLastCauseWithText = 14;
+
+// A cell whose text the column cuts short shows it whole in a tool tip.
+class CCutTextTipDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (sizeHint(option, index).width() > option.rect.width() && !text.isEmpty()) {
+            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -101,6 +125,23 @@ CReadResultDlg::CReadResultDlg(const CReadResultList& list, QWidget* parent) : Q
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
     m_list->setPalette(pal);
+    m_list->setItemDelegate(new CCutTextTipDelegate(m_list));
+
+    // The template's size is the smallest; the list grows with the dialog.
+    const QSize built = size();
+    QWidget* close = DialogItem(this, 2);
+    m_listMargin = built - m_list->size();
+    m_closeMargin = QPoint(built.width() - close->x(), built.height() - close->y());
+    setMinimumSize(built);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+}
+
+void CReadResultDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    m_list->resize(size() - m_listMargin);
+    DialogItem(this, 2)->move(width() - m_closeMargin.x(), height() - m_closeMargin.y());
 }
 
 void CReadResultDlg::showEvent(QShowEvent* event)

@@ -59,10 +59,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The list takes what the user gives the dialog; Close keeps its corner.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTreeView* m_list;
     CReadResultModel* m_model;
+    QSize m_listMargin;    // the dialog's size less the list's, as the template has them
+    QPoint m_closeMargin;  // Close's distance from the bottom right corner
 };
 
 // Command 32791.

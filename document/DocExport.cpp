@@ -6,6 +6,8 @@
 #include "image/Png.h"
 #include "image/ReadResult.h"
 #include "image/Writers.h"
+#include "reader/AsFound.h"
+#include "res/ExportTexts.h"
 #include "res/Strings.h"
 
 namespace quarn {
@@ -41,6 +43,27 @@ bool CQuarnDoc::WriteTim(const std::string& path, WriteMode mode)
     CWriteStatus status;
     // Only a record read in full holds the pixel data a TIM file needs.
     if (image.m_pPixel && image.m_nPixelSize > 0 && WriteTimFile(path, image, mode, &status))
+        return true;
+    m_strLastError = WriteFailure(status, path);
+    return false;
+}
+
+bool CQuarnDoc::WriteTimAsFound(const std::string& path, WriteMode mode)
+{
+    const CTimImage& image = m_currentImage;
+    CWriteStatus status;
+    CTimImage again;
+    std::vector<uint8_t> bytes;
+    int32_t cause = 0;
+    const CImageShape shape{image.m_nWidth, image.m_nHeight, image.m_nDepth, image.m_nClutRows};
+    if (!image.m_pResult || !ReadImageAsFound(image.m_pResult->m_strPath, image.m_nOffset, shape, again, bytes,
+                                              SectorMode::automatic, &cause)) {
+        // Nothing is made when the source no longer holds the image.
+        const std::string source = image.m_pResult ? image.m_pResult->m_strPath : std::string();
+        m_strLastError = cause ? GetReadErrorText(cause) + "\n" + source : FormatText(res::kExportNotReread, source);
+        return false;
+    }
+    if (WriteFileParts(path, mode, bytes.data(), bytes.size(), nullptr, 0, &status))
         return true;
     m_strLastError = WriteFailure(status, path);
     return false;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/Commands.h"
+
 namespace quarn {
 
 // The numbered hints a document sends its views.
@@ -19,33 +21,19 @@ enum UpdateHint : int {
     HINT_COLLECTION = 8,     // a collection was loaded
 };
 
-// Enabled and checked state of one command, filled by update handlers.
-class CCmdUI {
-public:
-    explicit CCmdUI(unsigned id = 0) : m_id(id) {}
-    unsigned Id() const { return m_id; }
-    void Enable(bool on = true) { m_enabled = on; m_enableSet = true; }
-    void SetCheck(bool on = true) { m_checked = on; m_checkSet = true; }
-    bool IsEnabled() const { return m_enabled; }
-    bool IsChecked() const { return m_checked; }
-    bool EnableWasSet() const { return m_enableSet; }
-    bool CheckWasSet() const { return m_checkSet; }
-
-private:
-    unsigned m_id;
-    bool m_enabled = true;
-    bool m_checked = false;
-    bool m_enableSet = false;
-    bool m_checkSet = false;
-};
-
+// An owner of commands: what it answers is in its table, which it fills as
+// it is made and the window's command manager asks.
 class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
-    // True when this target handled the command.
-    virtual bool OnCommand(unsigned /*id*/) { return false; }
-    // True when this target has an update handler for the command.
-    virtual bool OnUpdateCommand(CCmdUI& /*cmd*/) { return false; }
+    // True when the command is this target's (a disabled one is then dropped).
+    bool OnCommand(unsigned id) { return m_commandTable.Run(id); }
+    // True when the command is this target's; its update handler filled cmd.
+    bool OnUpdateCommand(CCmdUI& cmd) const { return m_commandTable.Update(cmd); }
+    const CCommandTable& CommandTable() const { return m_commandTable; }
+
+protected:
+    CCommandTable m_commandTable;
 };
 
 class CDocument;

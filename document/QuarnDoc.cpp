@@ -16,23 +16,6 @@ constexpr unsigned kStrHelpPath = 61225;     // "%s/Quarn.html"
 constexpr unsigned kStrHelpFailed = 61222;   // opening the help file failed + path
 constexpr unsigned kStrClearForSize = 61227;  // a new thumbnail size clears every image: Yes/No
 
-bool IsGuiCommand(unsigned id)
-{
-    switch (id) {
-    case cmd::FileSave:
-    case cmd::EditCopy:
-    case cmd::Wallpaper:
-    case cmd::Options:
-    case cmd::Environment:
-    case cmd::BackColour:
-    case cmd::ReadResults:
-    case cmd::CountImages:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The file list holds full paths: a collection stores them and the detail
 // view reads each image again from its path long after the read, so a path
 // typed relative to the shell's folder is made full while that folder is
@@ -61,6 +44,7 @@ CQuarnDoc::CQuarnDoc()
 {
     LoadSettings(m_set);
     SetPicSize(static_cast<int>(m_set.picSize));
+    AddCommands();
 }
 
 CQuarnDoc::~CQuarnDoc()
@@ -402,146 +386,56 @@ void CQuarnDoc::OnHelp()
 
 // --- commands ----------------------------------------------------------------
 
-bool CQuarnDoc::OnUpdateCommand(CCmdUI& ui)
+void CQuarnDoc::AddCommands()
 {
-    const unsigned id = ui.Id();
-    const bool idle = IsIdle();
-    const int rows = m_currentImage.m_nClutRows;
-    switch (id) {
-    case cmd::FileOpen:
-    case cmd::OpenFolder:
-    case cmd::OpenCollection:
-    case cmd::Options:
-    case cmd::BackColour:
-        ui.Enable(idle);
-        return true;
-    case cmd::SaveCollection:
-    case cmd::ReadResults:
-        ui.Enable(idle && m_results.GetResultCount() > 0);
-        return true;
-    case cmd::AbortReading:
-        ui.Enable(!idle);
-        return true;
-    case cmd::ClearImages:
-    case cmd::SlideShow:
-        ui.Enable(idle && !m_results.HasNoImages());
-        return true;
-    case cmd::FileSave:
-    case cmd::EditCopy:
-    case cmd::Wallpaper:
-        ui.Enable(HasCurrentBitmap());
-        return true;
-    case cmd::PrevPalette:
-        ui.Enable(HasCurrentBitmap() && rows >= 2 && m_nPalette > 0);
-        return true;
-    case cmd::NextPalette:
-        // "< rows" rather than "!= rows - 1": an index past the end must not
-        // move further out.
-        ui.Enable(HasCurrentBitmap() && rows >= 2 && m_nPalette + 1 < rows);
-        return true;
-    case cmd::Mask:
-        ui.SetCheck(m_set.mask != 0);
-        return true;
-    case cmd::ScrollDraw:
-        ui.SetCheck(m_set.scrollDraw != 0);
-        return true;
-    case cmd::ZoomIn:
-        ui.Enable(m_dZoom != kZoomSteps.back());
-        return true;
-    case cmd::ZoomOut:
-        ui.Enable(m_dZoom != kZoomSteps.front());
-        return true;
-    case cmd::CountImages:
-    case cmd::Environment:
-    case cmd::SlideSettings:
-    case cmd::HelpTopics:
-        return true;  // no rule of their own: always enabled
-    default:
-        if (id >= cmd::Zoom25 && id <= cmd::Zoom400) {
-            ui.SetCheck(ZoomIndex() == static_cast<int>(id - cmd::Zoom25));
-            return true;
-        }
-        return false;
-    }
-}
-
-bool CQuarnDoc::OnCommand(unsigned id)
-{
-    // A command whose rule says no does nothing, even when it arrives before
-    // the window has refreshed its enabled states.
-    CCmdUI state(id);
-    if (!OnUpdateCommand(state))
-        return false;
-    if (!state.IsEnabled())
-        return true;
-
-    if (IsGuiCommand(id)) {
-        if (id == cmd::BackColour)
-            m_nSheetPage = 0;
-        return m_ui ? m_ui->RunGuiCommand(id) : false;
-    }
-
-    switch (id) {
-    case cmd::FileOpen:
-        OnFileOpen();
-        return true;
-    case cmd::OpenFolder:
-        OnOpenFolder();
-        return true;
-    case cmd::OpenCollection:
-        OnOpenCollection();
-        return true;
-    case cmd::SaveCollection:
-        OnSaveCollection();
-        return true;
-    case cmd::AbortReading:
-        UpdateAllViews(HINT_STOP_READING);
-        return true;
-    case cmd::ClearImages:
-        Clear();
-        return true;
-    case cmd::PrevPalette:
-        SetPalette(m_nPalette - 1);
-        return true;
-    case cmd::NextPalette:
-        SetPalette(m_nPalette + 1);
-        return true;
-    case cmd::Mask:
-        SetMask(m_set.mask == 0);
-        return true;
-    case cmd::ScrollDraw:
-        m_set.scrollDraw = m_set.scrollDraw == 0 ? 1 : 0;
-        return true;
-    case cmd::ZoomIn:
-    case cmd::ZoomOut: {
-        const int i = ZoomIndex();
-        const int next = id == cmd::ZoomIn ? i + 1 : i - 1;
-        if (i < 0 || next < 0 || next >= static_cast<int>(kZoomSteps.size()))
-            return true;
-        m_dZoom = kZoomSteps[static_cast<size_t>(next)];
+    CCommandTable& t = m_commandTable;
+    const auto idle = [this] { return IsIdle(); };
+    const auto idleWithResults = [this] { return IsIdle() && m_results.GetResultCount() > 0; };
+    const auto idleWithImages = [this] { return IsIdle() && !m_results.HasNoImages(); };
+    const auto hint = [this](int what) {
         CWaitCursor wait(m_ui);
-        UpdateAllViews(HINT_ZOOM);
-        return true;
-    }
-    case cmd::HelpTopics:
-        OnHelp();
-        return true;
-    case cmd::SlideShow:
-        OnSlideShow();
-        return true;
-    case cmd::SlideSettings:
-        OnSlideSettings();
-        return true;
-    default:
-        if (id >= cmd::Zoom25 && id <= cmd::Zoom400) {
+        UpdateAllViews(what);
+    };
+
+    t.Add(cmd::FileOpen, {EnabledWhen(idle), [this] { OnFileOpen(); }});
+    t.Add(cmd::OpenFolder, {EnabledWhen(idle), [this] { OnOpenFolder(); }});
+    t.Add(cmd::OpenCollection, {EnabledWhen(idle), [this] { OnOpenCollection(); }});
+    t.Add(cmd::SaveCollection, {EnabledWhen(idleWithResults), [this] { OnSaveCollection(); }});
+    t.Add(cmd::AbortReading, {EnabledWhen([this] { return !IsIdle(); }),
+                              [this] { UpdateAllViews(HINT_STOP_READING); }});
+    t.Add(cmd::ClearImages, {EnabledWhen(idleWithImages), [this] { Clear(); }});
+    t.Add(cmd::SlideShow, {EnabledWhen(idleWithImages), [this] { OnSlideShow(); }});
+    t.Add(cmd::SlideSettings, {{}, [this] { OnSlideSettings(); }});
+    t.Add(cmd::HelpTopics, {{}, [this] { OnHelp(); }});
+
+    const auto hasPalettes = [this] { return HasCurrentBitmap() && m_currentImage.m_nClutRows >= 2; };
+    t.Add(cmd::PrevPalette, {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette > 0; }),
+                             [this] { SetPalette(m_nPalette - 1); }});
+    // "< rows" rather than "!= rows - 1": an index past the end must not move further out.
+    t.Add(cmd::NextPalette,
+          {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette + 1 < m_currentImage.m_nClutRows; }),
+           [this] { SetPalette(m_nPalette + 1); }});
+    t.Add(cmd::Mask, {CheckedWhen([this] { return m_set.mask != 0; }), [this] { SetMask(m_set.mask == 0); }});
+    t.Add(cmd::ScrollDraw, {CheckedWhen([this] { return m_set.scrollDraw != 0; }),
+                            [this] { m_set.scrollDraw = m_set.scrollDraw == 0 ? 1 : 0; }});
+
+    const auto zoomBy = [this, hint](int steps) {
+        const int next = ZoomIndex() + steps;
+        if (ZoomIndex() < 0 || next < 0 || next >= static_cast<int>(kZoomSteps.size()))
+            return;
+        m_dZoom = kZoomSteps[static_cast<size_t>(next)];
+        hint(HINT_ZOOM);
+    };
+    t.Add(cmd::ZoomIn, {EnabledWhen([this] { return m_dZoom != kZoomSteps.back(); }), [zoomBy] { zoomBy(1); }});
+    t.Add(cmd::ZoomOut, {EnabledWhen([this] { return m_dZoom != kZoomSteps.front(); }), [zoomBy] { zoomBy(-1); }});
+    t.AddRange(
+        cmd::Zoom25, cmd::Zoom400,
+        [this](unsigned id, CCmdUI& ui) { ui.SetCheck(ZoomIndex() == static_cast<int>(id - cmd::Zoom25)); },
+        [this, hint](unsigned id) {
             // Sent even when the step is the zoom already.
             m_dZoom = kZoomSteps[id - cmd::Zoom25];
-            CWaitCursor wait(m_ui);
-            UpdateAllViews(HINT_ZOOM);
-            return true;
-        }
-        return false;
-    }
+            hint(HINT_ZOOM);
+        });
 }
 
 }  // namespace quarn

@@ -46,9 +46,6 @@ public:
     virtual bool OpenWithDesktop(const std::string& path) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
-    // Commands whose action is a dialog or an export live in the GUI; the
-    // document routes them here. True when handled.
-    virtual bool RunGuiCommand(unsigned /*id*/) { return false; }
     // A question with Yes and No; true for Yes. No is the answer that changes nothing.
     virtual bool AskYesNo(const std::string& /*text*/) { return false; }
     // The main frame's WindowSave, which the environment settings edit.
@@ -134,6 +131,9 @@ public:
     // A new file unless the user chose to replace the one at path.
     bool WriteBitmap(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     bool WriteTim(const std::string& path, WriteMode mode = WriteMode::CreateNew);
+    // The image's own bytes as they lie in its source file (read again from
+    // there), every field as found, where WriteTim writes its positions as 0.
+    bool WriteTimAsFound(const std::string& path, WriteMode mode = WriteMode::CreateNew);
     // The display bitmap as shown (its palette), the mask's pixels transparent
     // while transparency is on.
     bool WritePng(const std::string& path, WriteMode mode = WriteMode::CreateNew);
@@ -144,10 +144,6 @@ public:
     // What the reader needs from the settings (buffer size clamped, thumbnail
     // box, dump folder).
     CScanOptions ScanOptions() const;
-
-    // Command routing.
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(CCmdUI& cmd) override;
 
     // Zoom steps and thumbnail sizes.
     static constexpr std::array<double, 7> kZoomSteps{0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0};
@@ -207,6 +203,9 @@ public:
     int m_nSheetPage = 0;
 
 private:
+    // The document's commands: reading, collections, palette, mask, zoom,
+    // help and the slide show.
+    void AddCommands();
     void ApplyPalette();
     void AddArgument(const std::string& path);
 

@@ -28,6 +28,11 @@ CSettingDef Other(const char* key, const char* name, SettingType type)
     return {key, name, type, 0, 0, kNoLimit, OutOfRange::Keep, nullptr, -1};
 }
 
+CSettingDef Text(const char* key, const char* name, std::string CSettings::* text)
+{
+    return {key, name, SettingType::String, 0, 0, kNoLimit, OutOfRange::Keep, nullptr, -1, text};
+}
+
 std::vector<CSettingDef> BuildTable()
 {
     const char* C = kConfigKey;
@@ -62,7 +67,11 @@ std::vector<CSettingDef> BuildTable()
         Colour("Custom Color14", 14),
         Colour("Custom Color15", 15),
         Other(C, "Folder", SettingType::Binary),
-        Other(C, kDumpFolderName, SettingType::String),
+        Text(C, kDumpFolderName, &CSettings::dumpFolder),
+        Text(C, kExportFolderName, &CSettings::exportFolder),
+        Dword(C, "Export Format", 0, &CSettings::exportFormat, 0, 3, OutOfRange::Default),
+        Dword(C, "Export Names", 0, &CSettings::exportNames, 0, 1, OutOfRange::Default),
+        Dword(C, "Export Palettes", 0, &CSettings::exportPalettes, 0, 1, OutOfRange::Default),
         Dword(S, "Use Space", 1, &CSettings::useSpace),
         Dword(S, "Use LButton", 1, &CSettings::useLButton),
         Dword(S, "Use Time", 0, &CSettings::useTime),
@@ -154,7 +163,10 @@ void LoadSettings(CSettings& s)
             break;
         }
         case SettingType::String:
-            s.dumpFolder = CheckedDumpFolder(key.QueryString(row.name, ""));
+            if (row.text == &CSettings::dumpFolder)
+                s.dumpFolder = CheckedDumpFolder(key.QueryString(row.name, ""));
+            else
+                s.*row.text = key.QueryString(row.name, "");
             break;
         }
     }
@@ -182,7 +194,7 @@ void SaveSettings(const CSettings& s)
             }
             break;
         case SettingType::String:
-            key.SetString(row.name, s.dumpFolder.c_str());
+            key.SetString(row.name, (s.*row.text).c_str());
             break;
         }
     }

@@ -53,6 +53,14 @@ struct CSettings : CSlideSettings {
     uint32_t customColors[16];
     std::vector<uint8_t> folder;  // item list of the folder last chosen; empty: none
     std::string dumpFolder;       // where the scan also writes each image; default ~/pstim
+    // The commands that write many images: the folder last written to ("":
+    // none yet), the format (0 PNG, 1 BMP, 2 TIM, 3 TIM as found), the names
+    // (0 as Save, 1 after the disc's files) and the palettes (0 the one
+    // shown, 1 every row).
+    std::string exportFolder;
+    uint32_t exportFormat;
+    uint32_t exportNames;
+    uint32_t exportPalettes;
     // Slide: the base's values
 };
 
@@ -79,6 +87,7 @@ struct CSettingDef {
     OutOfRange range;
     uint32_t CSettings::* member;  // scalar Dword rows
     int colour;                    // Custom ColorNN rows: the index, else -1
+    std::string CSettings::* text = nullptr;  // String rows
 
     uint32_t& Ref(CSettings& s) const { return member ? s.*member : s.customColors[colour]; }
     uint32_t Get(const CSettings& s) const { return member ? s.*member : s.customColors[colour]; }
@@ -88,6 +97,9 @@ struct CSettingDef {
 const std::vector<CSettingDef>& SettingsTable();
 // The row of a value name, or null.
 const CSettingDef* FindSetting(const char* name);
+
+// Value names of our own in Config.
+inline constexpr const char* kExportFolderName = "Export Folder";
 
 // Value name of the dump folder in Config.
 inline constexpr const char* kDumpFolderName = "DumpFolder";

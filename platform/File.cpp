@@ -234,6 +234,12 @@ uint64_t CFile::Seek(uint64_t offset)
     return m_pos;
 }
 
+void CFile::AdviseSequential() const
+{
+    if (m_fd >= 0)
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
 uint64_t CFile::GetLength() const
 {
     if (m_fd < 0)

@@ -84,6 +84,8 @@ public:
     uint64_t GetPosition() const { return m_pos; }
     uint64_t GetLength() const;
     const std::string& GetPath() const { return m_path; }
+    // Tells the system the file is read from start to end (a wider read-ahead).
+    void AdviseSequential() const;
 
 private:
     int m_fd = -1;

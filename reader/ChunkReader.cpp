@@ -1,226 +1,160 @@
 #include "reader/ChunkReader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
-#include "platform/Event.h"
 #include "platform/File.h"
 #include "reader/ByteSource.h"
 
 namespace quarn {
 namespace {
 
-// Reads within a chunk stay small so the copy runs out of the processor's
-// cache, and so that a stop is seen soon even on a slow drive.
-constexpr size_t kPiece = 128 * 1024;
-constexpr size_t kPieceSectors = kPiece / kRawSectorSize;
-// How often a wait for the next chunk looks at the stop.
-constexpr auto kAbortPoll = std::chrono::milliseconds(5);
+// Bytes read past a run of a plain stream: a header's length.
+constexpr uint64_t kPlainOverlap = 8;
+// Sectors read at once when a candidate runs on past what a worker holds.
+constexpr uint64_t kDataBlockSectors = 16;
+
+uint64_t SectorsPerChunk(const CSectorRun& run, uint64_t chunkBytes)
+{
+    return std::max<uint64_t>(1, chunkBytes / run.stride);
+}
 
 }  // namespace
 
-CChunkReader::CChunkReader(const CByteSource& source, size_t chunkSize, size_t overlap, uint8_t* first,
-                           uint8_t* second, const CManualResetEvent* abort)
-    : m_source(source), m_chunkSize(chunkSize), m_overlap(overlap), m_abort(abort), m_ahead(second != nullptr)
+CChunkSource::CChunkSource(const CByteSource& source, uint64_t chunkBytes)
+    : m_source(source), m_length(source.Length()), m_chunkBytes(std::max<uint64_t>(1, chunkBytes))
 {
-    m_slots[0].data = first;
-    m_slots[1].data = second;
-    for (Slot& slot : m_slots)
-        slot.segments.reserve(source.Layout() == ByteLayout::raw2352 ? chunkSize / kUserSectorSize + 4 : 2);
-    if (source.Layout() == ByteLayout::raw2352)
-        m_rawPiece.reset(new uint8_t[kPieceSectors * kRawSectorSize]);
-    if (m_ahead) {
-        try {
-            m_thread = std::thread([this] { Produce(); });
-        } catch (const std::system_error&) {
-            m_ahead = false;  // no thread to be had: read in the caller's thread
-        }
-    }
-}
-
-CChunkReader::~CChunkReader()
-{
-    if (m_thread.joinable()) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_cv.notify_all();
-        m_thread.join();
-    }
-}
-
-bool CChunkReader::Stopping() const
-{
-    return m_abort && m_abort->IsSet();
-}
-
-void CChunkReader::Append(Slot& slot, const uint8_t* bytes, size_t count, uint64_t fileOffset)
-{
-    if (count == 0)
+    if (!m_source.HasSectors()) {
+        m_chunkCount = (m_length + m_chunkBytes - 1) / m_chunkBytes;
         return;
-    if (bytes)
-        std::memcpy(slot.data + slot.size, bytes, count);
-    const bool joins = !slot.segments.empty() &&
-                       slot.segments.back().fileOffset + (slot.size - slot.segments.back().at) == fileOffset;
-    if (!joins)
-        slot.segments.push_back({slot.size, fileOffset});
-    slot.size += count;
-}
-
-void CChunkReader::Fill(Slot& slot)
-{
-    slot.size = 0;
-    slot.segments.clear();
-    slot.errorCause = 0;
-    slot.aborted = false;
-    // The bytes the chunk before could not test start this one.
-    if (!m_carry.empty()) {
-        std::memcpy(slot.data, m_carry.data(), m_carry.size());
-        slot.segments = m_carrySegments;
-        slot.size = m_carry.size();
     }
-    try {
-        if (m_source.Layout() == ByteLayout::raw2352)
-            FillRaw(slot);
-        else
-            FillPlain(slot);
-    } catch (const CFileException& e) {
-        slot.errorCause = e.Cause() ? e.Cause() : CFileException::generic;
-        slot.errorOs = e.OsError();
-    }
-    slot.last = m_atEnd;
-
-    m_carry.clear();
-    m_carrySegments.clear();
-    if (slot.errorCause == 0 && !slot.aborted && slot.size > m_overlap) {
-        const size_t from = slot.size - m_overlap;
-        m_carry.assign(slot.data + from, slot.data + slot.size);
-        for (size_t k = 0; k < slot.segments.size(); ++k) {
-            const Segment& s = slot.segments[k];
-            const size_t end = k + 1 < slot.segments.size() ? slot.segments[k + 1].at : slot.size;
-            if (end <= from)
-                continue;
-            const size_t at = std::max(s.at, from);
-            m_carrySegments.push_back({at - from, s.fileOffset + (at - s.at)});
-        }
+    // Each sector run is cut on its own, so that every run of the scan holds
+    // whole sectors of one shape.
+    for (const CSectorRun& run : m_source.Runs()) {
+        m_firstChunk.push_back(m_chunkCount);
+        const uint64_t per = SectorsPerChunk(run, m_chunkBytes);
+        m_chunkCount += (run.count + per - 1) / per;
     }
 }
 
-void CChunkReader::FillPlain(Slot& slot)
+long CChunkSource::RunAt(uint64_t offset) const
 {
-    const CFile& file = m_source.File();
-    while (slot.size < m_chunkSize && !m_atEnd) {
-        if (Stopping()) {
-            slot.aborted = true;
-            return;
-        }
-        const uint64_t left = m_source.Length() - std::min(m_filePos, m_source.Length());
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(std::min(kPiece, m_chunkSize - slot.size), left));
-        if (want == 0) {
-            m_atEnd = true;
-            break;
-        }
-        const size_t got = file.ReadAt(m_filePos, slot.data + slot.size, want);
-        Append(slot, nullptr, got, m_filePos);
-        m_filePos += got;
-        if (got < want || m_filePos >= m_source.Length())
-            m_atEnd = true;
-    }
+    const auto& runs = m_source.Runs();
+    auto it = std::upper_bound(runs.begin(), runs.end(), offset,
+                               [](uint64_t at, const CSectorRun& run) { return at < run.start; });
+    if (it == runs.begin())
+        return -1;
+    --it;
+    return offset < it->End() ? static_cast<long>(it - runs.begin()) : -1;
 }
 
-void CChunkReader::FillRaw(Slot& slot)
+void CChunkSource::Chunk(uint64_t k, uint64_t& begin, uint64_t& end, uint64_t& readEnd) const
 {
-    const CFile& file = m_source.File();
-    const uint64_t sectors = m_source.Length() / kRawSectorSize;
-    // Whole sectors only: a chunk ends where the next sector's data no longer fits.
-    while (m_chunkSize - slot.size >= kUserSectorSize && !m_atEnd) {
-        if (Stopping()) {
-            slot.aborted = true;
-            return;
-        }
-        const uint64_t next = m_filePos / kRawSectorSize;
-        const uint64_t left = sectors - std::min(next, sectors);
-        const size_t want = static_cast<size_t>(
-            std::min<uint64_t>(std::min(kPieceSectors, (m_chunkSize - slot.size) / kUserSectorSize), left));
-        if (want == 0) {
-            m_atEnd = true;
-            break;
-        }
-        const size_t got = file.ReadAt(m_filePos, m_rawPiece.get(), want * kRawSectorSize) / kRawSectorSize;
-        for (size_t k = 0; k < got; ++k) {
-            const uint8_t* sector = m_rawPiece.get() + k * kRawSectorSize;
-            const CSectorData d = RawSectorData(sector);
+    if (!m_source.HasSectors()) {
+        begin = k * m_chunkBytes;
+        end = std::min(m_length, begin + m_chunkBytes);
+        readEnd = std::min(m_length, end + kPlainOverlap);
+        return;
+    }
+    const auto& runs = m_source.Runs();
+    const size_t r =
+        static_cast<size_t>(std::upper_bound(m_firstChunk.begin(), m_firstChunk.end(), k) - m_firstChunk.begin() - 1);
+    const CSectorRun& run = runs[r];
+    const uint64_t per = SectorsPerChunk(run, m_chunkBytes);
+    begin = run.start + (k - m_firstChunk[r]) * per * run.stride;
+    end = std::min(run.End(), begin + per * run.stride);
+    // One sector more: the one after the end, of whatever run it belongs to.
+    const long next = RunAt(end);
+    readEnd = next < 0 ? end : std::min(runs[static_cast<size_t>(next)].End(), end + runs[static_cast<size_t>(next)].stride);
+    readEnd = std::min(readEnd, std::max(end, m_length));
+}
+
+uint64_t CChunkSource::StepEnd(uint64_t pos, uint64_t limit, uint64_t step) const
+{
+    const uint64_t want = std::min(limit, pos + step);
+    if (!m_source.HasSectors() || want == limit)
+        return want;
+    const long r = RunAt(pos);
+    if (r < 0)
+        return limit;
+    const CSectorRun& run = m_source.Runs()[static_cast<size_t>(r)];
+    const uint64_t inRun = std::min(want, run.End());
+    const uint64_t sectors = std::max<uint64_t>(1, (inRun - pos) / run.stride);
+    return std::min(limit, pos + sectors * run.stride);
+}
+
+size_t CChunkSource::Read(uint64_t from, uint64_t to, uint8_t* out, size_t base, std::vector<CStreamPiece>& pieces) const
+{
+    const size_t want = static_cast<size_t>(to - from);
+    const size_t got = m_source.ReadStream(from, out, want);
+    if (!m_source.HasSectors()) {
+        if (got > 0)
+            pieces.push_back({base, static_cast<uint32_t>(got), from});
+        return got;
+    }
+    const auto& runs = m_source.Runs();
+    const uint64_t gotEnd = from + got;
+    long r = RunAt(from);
+    for (uint64_t pos = from; r >= 0 && static_cast<size_t>(r) < runs.size();) {
+        const CSectorRun& run = runs[static_cast<size_t>(r)];
+        for (; pos + run.stride <= gotEnd && pos < run.End(); pos += run.stride) {
+            const CSectorData d = SectorDataOf(run.shape, out + (pos - from));
             if (d.size > 0)
-                Append(slot, sector + d.start, d.size, m_filePos + k * kRawSectorSize + d.start);
+                pieces.push_back({base + static_cast<size_t>(pos - from) + d.start, d.size, pos + d.start});
         }
-        m_filePos += got * kRawSectorSize;
-        if (got < want || m_filePos / kRawSectorSize >= sectors)
-            m_atEnd = true;
+        if (pos < run.End() || pos >= gotEnd)
+            break;
+        ++r;
     }
+    return got;
 }
 
-void CChunkReader::Produce()
+size_t CChunkSource::ReadData(uint64_t offset, uint8_t* out, size_t count) const
 {
-    for (size_t k = 0;; ++k) {
-        Slot& slot = m_slots[k % 2];
-        {
-            std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [&] { return m_stop || !slot.ready; });
-            if (m_stop)
-                return;
-        }
-        Fill(slot);
-        const bool last = slot.errorCause != 0 || slot.aborted || slot.last || slot.size <= m_overlap;
-        {
-            std::lock_guard lock(m_mutex);
-            slot.ready = true;
-        }
-        m_cv.notify_all();
-        if (last)
-            return;
+    if (!m_source.HasSectors()) {
+        if (offset >= m_length)
+            return 0;
+        return m_source.ReadStream(offset, out, static_cast<size_t>(std::min<uint64_t>(count, m_length - offset)));
     }
-}
-
-CChunkReader::Chunk CChunkReader::Next()
-{
-    Slot& slot = m_ahead ? m_slots[m_consumed % 2] : m_slots[0];
-    if (m_ahead) {
-        std::unique_lock lock(m_mutex);
-        if (m_consumed > 0) {
-            // The chunk handed out before is done with: its slot may be refilled.
-            m_slots[(m_consumed - 1) % 2].ready = false;
-            m_cv.notify_all();
+    const auto& runs = m_source.Runs();
+    long r = RunAt(offset);
+    if (r < 0)
+        return 0;
+    std::vector<uint8_t> block;
+    size_t done = 0;
+    uint64_t pos = offset;
+    while (done < count && static_cast<size_t>(r) < runs.size()) {
+        const CSectorRun& run = runs[static_cast<size_t>(r)];
+        const uint64_t sector = run.start + (pos - run.start) / run.stride * run.stride;
+        const uint64_t n = std::min<uint64_t>(kDataBlockSectors, (run.End() - sector) / run.stride);
+        if (n == 0) {
+            ++r;
+            if (static_cast<size_t>(r) < runs.size())
+                pos = runs[static_cast<size_t>(r)].start;
+            continue;
         }
-        while (!slot.ready) {
-            if (!m_abort) {
-                m_cv.wait(lock, [&] { return slot.ready; });
-                break;
-            }
-            // A slow drive may take seconds for a chunk; the stop must not wait for it.
-            if (m_cv.wait_for(lock, kAbortPoll, [&] { return slot.ready; }))
-                break;
-            if (m_abort->IsSet()) {
-                Chunk stopped;
-                stopped.aborted = true;
-                return stopped;
-            }
+        block.resize(static_cast<size_t>(n * run.stride));
+        const size_t got = m_source.ReadStream(sector, block.data(), block.size()) / run.stride;
+        for (size_t k = 0; k < got && done < count; ++k) {
+            const uint64_t at = sector + k * run.stride;
+            const CSectorData d = SectorDataOf(run.shape, block.data() + k * run.stride);
+            const uint64_t from = std::max(pos, at + d.start);
+            if (d.size == 0 || from >= at + d.start + d.size)
+                continue;
+            const size_t take = static_cast<size_t>(std::min<uint64_t>(count - done, at + d.start + d.size - from));
+            std::memcpy(out + done, block.data() + (from - sector), take);
+            done += take;
         }
-    } else {
-        Fill(slot);
+        if (got < n)
+            break;
+        pos = sector + n * run.stride;
+        if (pos >= run.End()) {
+            ++r;
+            if (static_cast<size_t>(r) < runs.size())
+                pos = runs[static_cast<size_t>(r)].start;
+        }
     }
-    ++m_consumed;
-    if (slot.errorCause != 0)
-        throw CFileException(slot.errorCause, slot.errorOs);
-    Chunk chunk;
-    chunk.data = slot.data;
-    chunk.size = slot.size;
-    chunk.segments = slot.segments.data();
-    chunk.segmentCount = slot.segments.size();
-    chunk.last = slot.last;
-    chunk.aborted = slot.aborted;
-    return chunk;
+    return done;
 }
 
 }  // namespace quarn

@@ -1,96 +1,67 @@
-// Reads a byte source as a sequence of chunks that overlap by a few bytes,
-// one chunk ahead on a thread of its own, so that copying the next chunk out
-// of the page cache runs while the current one is searched. A raw CD image
-// gives the user data of its data sectors, and each chunk says where in the
-// file each of its bytes lies.
+// The one place where the scan learns how a file's data stream lies in the
+// stream the byte source reads: for a run of the stream, which bytes are data
+// and where each piece of them is. A plain file is one piece; a disc image
+// gives the user data of each data sector where it lies in what was read,
+// without copying it again.
+//
+// Everything here may be called from several threads at once: it reads
+// through CByteSource::ReadStream, which keeps no shared position.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace quarn {
 
 class CByteSource;
-class CManualResetEvent;
 
-class CChunkReader {
+// `size` bytes of data at buffer offset `at`, which lie one after the other
+// in the stream from `offset`.
+struct CStreamPiece {
+    size_t at = 0;
+    uint32_t size = 0;
+    uint64_t offset = 0;
+};
+
+class CChunkSource {
 public:
-    // The chunk's bytes from `at` up to the next segment's `at` (or the end)
-    // lie one after the other in the file from fileOffset.
-    struct Segment {
-        size_t at = 0;
-        uint64_t fileOffset = 0;
-    };
+    // source: open; it must outlive this object. The stream is cut into runs
+    // of about chunkBytes, each ending on a sector end.
+    CChunkSource(const CByteSource& source, uint64_t chunkBytes);
 
-    struct Chunk {
-        const uint8_t* data = nullptr;
-        size_t size = 0;      // the last chunk of a source holds overlap bytes or fewer
-        const Segment* segments = nullptr;
-        size_t segmentCount = 0;
-        bool last = false;    // no data follows this chunk's end
-        bool aborted = false; // the stop came first: nothing to search
-    };
+    // The stream length taken at open.
+    uint64_t Length() const { return m_length; }
+    uint64_t ChunkCount() const { return m_chunkCount; }
+    // Run k: [begin, end), and how far it is read so that a header that starts
+    // in its last bytes is tested in memory.
+    void Chunk(uint64_t k, uint64_t& begin, uint64_t& end, uint64_t& readEnd) const;
+    // Where a read of [pos, limit) in steps of about `step` bytes should stop
+    // next: a sector end, past pos.
+    uint64_t StepEnd(uint64_t pos, uint64_t limit, uint64_t step) const;
 
-    // source: open, read by this object from its own thread as well (through
-    // CFile::ReadAt, which shares the handle safely). first, second: buffers
-    // of chunkSize bytes owned by the caller; with a second buffer the
-    // reading runs one chunk ahead on a thread of its own (worth it only for
-    // sources of several chunks). abort, when given, is looked at between
-    // the pieces of a chunk's read and while waiting for a chunk.
-    CChunkReader(const CByteSource& source, size_t chunkSize, size_t overlap, uint8_t* first, uint8_t* second,
-                 const CManualResetEvent* abort = nullptr);
-    ~CChunkReader();
-    CChunkReader(const CChunkReader&) = delete;
-    CChunkReader& operator=(const CChunkReader&) = delete;
+    // Reads the stream bytes [from, to) into out (room for to - from bytes)
+    // and appends the data pieces they hold, in order, with `at` counted from
+    // out - base. from and to lie on sector ends. Returns the bytes read:
+    // fewer than asked when the file ends first (it was cut while read);
+    // their pieces are appended all the same. A read error throws the file
+    // exception.
+    size_t Read(uint64_t from, uint64_t to, uint8_t* out, size_t base, std::vector<CStreamPiece>& pieces) const;
 
-    // The next chunk, which stays valid until the following call. A read
-    // error arrives here as the file exception the read raised. The chunk
-    // after a last or aborted one is never asked for.
-    Chunk Next();
+    // Up to count bytes of data from `offset` (which lies in data) on through
+    // the data that follows, wherever it lies; fewer at the end of the data or
+    // of the file. Read errors throw.
+    size_t ReadData(uint64_t offset, uint8_t* out, size_t count) const;
 
 private:
-    struct Slot {
-        uint8_t* data = nullptr;
-        size_t size = 0;
-        std::vector<Segment> segments;
-        int32_t errorCause = 0;  // non-zero: the read failed with this cause
-        int errorOs = 0;
-        bool last = false;
-        bool aborted = false;
-        bool ready = false;
-    };
-
-    void Fill(Slot& slot);
-    void FillPlain(Slot& slot);
-    void FillRaw(Slot& slot);
-    void Append(Slot& slot, const uint8_t* bytes, size_t count, uint64_t fileOffset);
-    bool Stopping() const;
-    void Produce();
+    // The sector run (of the source's map) that holds `offset`; -1 past it.
+    long RunAt(uint64_t offset) const;
 
     const CByteSource& m_source;
-    const size_t m_chunkSize;
-    const size_t m_overlap;
-    const CManualResetEvent* m_abort;
-    Slot m_slots[2];
-    size_t m_consumed = 0;  // chunks handed out by Next
-
-    // The filling side's own state.
-    uint64_t m_filePos = 0;      // next file byte to read
-    bool m_atEnd = false;        // the source has nothing more
-    std::vector<uint8_t> m_carry;  // the last overlap bytes of the chunk before
-    std::vector<Segment> m_carrySegments;
-    std::unique_ptr<uint8_t[]> m_rawPiece;
-
-    bool m_ahead;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_stop = false;
-    std::thread m_thread;
+    uint64_t m_length;
+    uint64_t m_chunkBytes;
+    uint64_t m_chunkCount = 0;
+    std::vector<uint64_t> m_firstChunk;  // per sector run: the index of its first chunk
 };
 
 }  // namespace quarn

@@ -215,7 +215,7 @@ bool CDiscImage::Open(const std::string& path)
     if (!m_source.Open(path))
         return false;
     try {
-        if (m_source.Layout() == ByteLayout::raw2352) {
+        if (m_source.HasSectors()) {
             m_layout = Layout::Raw;
         } else {
             // A plain file is an ISO image when sector 16 opens a volume descriptor.

@@ -1,88 +1,41 @@
 #include "reader/ScanEngine.h"
 
+#include <sched.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <set>
-#include <sys/stat.h>
+#include <thread>
 
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
 #include "reader/ChunkReader.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "reader/IdSearch.h"
 
 namespace quarn {
 namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
-// Bytes at the end of a chunk that the next chunk tests again.
-constexpr size_t kOverlap = 8;
-
-// Every TIM header starts with the little-endian word 0x00000010; the word
-// test is a cheap filter in front of the full header test.
-inline bool IsIdWord(const uint8_t* p)
-{
-    return p[0] == 0x10 && p[1] == 0 && p[2] == 0 && p[3] == 0;
-}
-
-// Calls onCandidate(j) for each j in [0, limit), in increasing order, where
-// bytes j..j+3 are 10 00 00 00. The buffer must hold limit + 3 bytes or more. The
-// callback returns false to stop early; the function then returns false.
-template <typename F>
-bool ForEachIdWord(const uint8_t* buf, size_t limit, F&& onCandidate)
-{
-    size_t j = 0;
-#if defined(__SSE2__)
-    // Random data holds a 0x10 every 256 bytes and some files are full of
-    // them, so a plain byte search would stop far too often; testing all four
-    // bytes at once keeps false candidates to about one in four billion.
-    const __m128i id = _mm_set1_epi8(0x10);
-    const __m128i zero = _mm_setzero_si128();
-    auto maskAt = [&](size_t at) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at + 1));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at + 2));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at + 3));
-        const __m128i rest = _mm_or_si128(_mm_or_si128(b, c), d);
-        return _mm_and_si128(_mm_cmpeq_epi8(a, id), _mm_cmpeq_epi8(rest, zero));
-    };
-    auto visit = [&](size_t base, unsigned bits) {
-        while (bits) {
-            const unsigned k = static_cast<unsigned>(__builtin_ctz(bits));
-            if (!onCandidate(base + k))
-                return false;
-            bits &= bits - 1;
-        }
-        return true;
-    };
-    for (; j + 64 <= limit; j += 64) {
-        const __m128i m0 = maskAt(j), m1 = maskAt(j + 16), m2 = maskAt(j + 32), m3 = maskAt(j + 48);
-        const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
-        if (_mm_movemask_epi8(any) == 0)
-            continue;
-        if (!visit(j, static_cast<unsigned>(_mm_movemask_epi8(m0))) ||
-            !visit(j + 16, static_cast<unsigned>(_mm_movemask_epi8(m1))) ||
-            !visit(j + 32, static_cast<unsigned>(_mm_movemask_epi8(m2))) ||
-            !visit(j + 48, static_cast<unsigned>(_mm_movemask_epi8(m3))))
-            return false;
-    }
-#endif
-    while (j < limit) {
-        const void* hit = std::memchr(buf + j, 0x10, limit - j);
-        if (!hit)
-            break;
-        j = static_cast<size_t>(static_cast<const uint8_t*>(hit) - buf);
-        if (IsIdWord(buf + j) && !onCandidate(j))
-            return false;
-        ++j;
-    }
-    return true;
-}
+// A worker reads its run in steps this large and searches each step while
+// it is still in the processor's cache.
+constexpr size_t kStep = 128 * 1024;
+constexpr unsigned kMaxWorkers = 8;
+// The runs handed out but not yet passed on in order stay within this many
+// bytes of buffers, whatever the core count.
+constexpr size_t kInFlightBytes = 48 * kMiB;
+// Files of fewer runs than this are searched on the calling thread.
+constexpr uint64_t kPoolMinChunks = 4;
+// How often a wait for the next run looks at the stop.
+constexpr auto kAbortPoll = std::chrono::milliseconds(5);
 
 bool IsDirectory(const std::string& path)
 {
@@ -146,15 +99,376 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
     WriteTimFile(path, image, WriteMode::Replace);
 }
 
-// Reads one candidate into the empty work record and reduces its bitmap to
-// the thumbnail; false, with the record empty again, when it is refused.
-bool ReadWithThumbnail(CTimImage& work, IByteInput& input, const CScanOptions& options)
-{
-    if (!work.ReadFrom(input, options.clut)) {
-        work.Clear();
-        return false;
+// What one run of the file produced, in offset order.
+struct CChunkOut {
+    std::vector<std::unique_ptr<CTimImage>> records;
+    bool dumped = false;     // the records hold their pixel data for the dump folder
+    int32_t errorCause = 0;  // a read error (or the file's early end) cut the run here
+    int errorOs = 0;
+    bool aborted = false;
+    std::exception_ptr failure;  // anything else that went wrong on the worker
+    bool done = false;
+
+    void Reset()
+    {
+        records.clear();
+        dumped = false;
+        errorCause = 0;
+        errorOs = 0;
+        aborted = false;
+        failure = nullptr;
+        done = false;
     }
-    work.MakeThumbnail(options.thumbWidth, options.thumbHeight);
+};
+
+// What every run of one file shares.
+struct CFileJob {
+    const CChunkSource* source = nullptr;
+    CReadResult* result = nullptr;
+    uint64_t chunkCount = 0;
+    const CScanOptions* options = nullptr;
+    bool dump = false;
+    const CManualResetEvent* abort = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// Searches one run of a file at a time: reads it into its own buffer,
+// tests each candidate where it lies and makes the records.
+class CChunkWorker {
+public:
+    void Run(const CFileJob& job, uint64_t index, CChunkOut& out);
+
+private:
+    // A candidate that could not be settled while its step was read: its
+    // header or its blocks run on past the piece.
+    struct CDeferred {
+        size_t piece;
+        size_t at;
+    };
+
+    bool Stopping() const { return m_job->abort->IsSet() || m_job->stop->load(std::memory_order_relaxed); }
+    void Search(size_t piece, size_t own);
+    void Settle(const CDeferred& d);
+    size_t Gather(const CDeferred& d, size_t need, const uint8_t*& data);
+    void Make(const uint8_t* tim, const CTimLayout& layout, uint64_t fileOffset);
+
+    const CFileJob* m_job = nullptr;
+    CChunkOut* m_out = nullptr;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_capacity = 0;
+    std::vector<CStreamPiece> m_pieces;
+    std::vector<CDeferred> m_deferred;
+    std::vector<uint8_t> m_scratch;
+    bool m_dumpNow = false;
+    bool m_stopped = false;
+    bool m_fileFollows = false;  // a candidate that runs past the run may be read from the file
+};
+
+// Bytes worth gathering next for a candidate that needed more than `need`.
+size_t NextNeed(size_t need, const CTimLayout& layout)
+{
+    if (layout.size > need)
+        return layout.size;
+    if (layout.clutSize > 0 && 8 + 12 + size_t{layout.clutSize} + 12 > need)
+        return 8 + 12 + size_t{layout.clutSize} + 12;
+    return need * 2;
+}
+
+void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
+{
+    m_job = &job;
+    m_out = &out;
+    const CChunkSource& source = *job.source;
+    const uint64_t length = source.Length();
+    uint64_t begin = 0, end = 0, readEnd = 0;
+    source.Chunk(index, begin, end, readEnd);
+    const size_t need = static_cast<size_t>(readEnd - begin);
+    if (need > m_capacity) {
+        m_buffer.reset();
+        m_buffer.reset(new uint8_t[need]);
+        m_capacity = need;
+    }
+    m_pieces.clear();
+    m_deferred.clear();
+    m_stopped = false;
+    m_fileFollows = false;
+    // Once per run: a folder made or removed during a read takes effect at
+    // the next run, and an image that is not dumped never needs its pixels.
+    m_dumpNow = job.dump && IsDirectory(job.options->dumpFolder);
+    out.dumped = m_dumpNow;
+
+    bool whole = false;
+    try {
+        for (uint64_t pos = begin; pos < readEnd;) {
+            if (Stopping()) {
+                out.aborted = true;
+                return;
+            }
+            const uint64_t to = source.StepEnd(pos, readEnd, kStep);
+            const size_t first = m_pieces.size();
+            const size_t got =
+                source.Read(pos, to, m_buffer.get() + (pos - begin), static_cast<size_t>(pos - begin), m_pieces);
+            for (size_t k = first; k < m_pieces.size() && !m_stopped; ++k) {
+                if (m_pieces[k].offset < end)
+                    Search(k, static_cast<size_t>(std::min<uint64_t>(m_pieces[k].size, end - m_pieces[k].offset)));
+            }
+            if (m_stopped) {
+                out.aborted = true;
+                return;
+            }
+            if (got < to - pos) {
+                // The file is shorter than when it was opened: it was cut
+                // while it was read, and this is as far as it goes.
+                out.errorCause = CFileException::endOfFile;
+                break;
+            }
+            pos = to;
+        }
+        whole = out.errorCause == 0;
+    } catch (const CFileException& e) {
+        out.errorCause = e.Cause() ? e.Cause() : CFileException::generic;
+        out.errorOs = e.OsError();
+    }
+    m_fileFollows = whole && readEnd < length;
+
+    const size_t made = out.records.size();
+    try {
+        for (const CDeferred& d : m_deferred) {
+            Settle(d);
+            if (m_stopped) {
+                out.aborted = true;
+                return;
+            }
+        }
+    } catch (const CFileException& e) {
+        if (out.errorCause == 0) {
+            out.errorCause = e.Cause() ? e.Cause() : CFileException::generic;
+            out.errorOs = e.OsError();
+        }
+    }
+    // Deferred candidates may lie before records made ahead of them.
+    if (out.records.size() > made && made > 0)
+        std::sort(out.records.begin(), out.records.end(),
+                  [](const auto& a, const auto& b) { return a->m_nOffset < b->m_nOffset; });
+}
+
+void CChunkWorker::Search(size_t piece, size_t own)
+{
+    const CStreamPiece p = m_pieces[piece];
+    const uint8_t* data = m_buffer.get() + p.at;
+    // Headers start in the piece's own bytes; the byte after the last of
+    // them may still finish a pair.
+    const size_t limit = std::min<size_t>(own + 1, p.size);
+    ForEachIdPair(data, limit, [&](size_t j) {
+        const size_t avail = p.size - j;
+        if (avail < 8) {
+            m_deferred.push_back({piece, j});
+            return true;
+        }
+        if (data[j + 2] != 0 || data[j + 3] != 0)
+            return true;
+        CTimLayout layout;
+        const TimLayoutResult shape = ParseTimLayout(data + j, avail, layout, m_job->options->clut);
+        if (shape == TimLayoutResult::notImage)
+            return true;
+        // A refusal in memory costs nanoseconds; the stop is looked at
+        // before anything that costs more.
+        if (Stopping()) {
+            m_stopped = true;
+            return false;
+        }
+        if (shape == TimLayoutResult::image)
+            Make(data + j, layout, p.offset + j);
+        else
+            m_deferred.push_back({piece, j});
+        return true;
+    });
+    // A 0x10 in the last byte pairs with the first byte of the next piece.
+    if (!m_stopped && own == p.size && p.size > 0 && data[p.size - 1] == 0x10)
+        m_deferred.push_back({piece, p.size - 1});
+}
+
+size_t CChunkWorker::Gather(const CDeferred& d, size_t need, const uint8_t*& data)
+{
+    const uint8_t* base = m_buffer.get();
+    data = base + m_pieces[d.piece].at + d.at;
+    size_t run = m_pieces[d.piece].size - d.at;
+    size_t k = d.piece;
+    // Pieces that follow one another in the buffer and in the file are one run.
+    while (run < need && k + 1 < m_pieces.size() && m_pieces[k + 1].at == m_pieces[k].at + m_pieces[k].size &&
+           m_pieces[k + 1].offset == m_pieces[k].offset + m_pieces[k].size) {
+        ++k;
+        run += m_pieces[k].size;
+    }
+    if (run >= need || k + 1 >= m_pieces.size())
+        return std::min(run, need);
+    // Data with gaps between (sectors): copied together, as far as needed.
+    m_scratch.resize(need);
+    std::memcpy(m_scratch.data(), data, run);
+    size_t got = run;
+    for (++k; k < m_pieces.size() && got < need; ++k) {
+        const size_t take = std::min<size_t>(need - got, m_pieces[k].size);
+        std::memcpy(m_scratch.data() + got, base + m_pieces[k].at, take);
+        got += take;
+    }
+    data = m_scratch.data();
+    return got;
+}
+
+void CChunkWorker::Settle(const CDeferred& d)
+{
+    const uint64_t fileOffset = m_pieces[d.piece].offset + d.at;
+    CTimLayout layout;
+    size_t need = 32;
+    for (;;) {
+        const uint8_t* data = nullptr;
+        const size_t got = Gather(d, need, data);
+        const TimLayoutResult shape = ParseTimLayout(data, got, layout, m_job->options->clut);
+        if (shape == TimLayoutResult::notImage)
+            return;
+        if (Stopping()) {
+            m_stopped = true;
+            return;
+        }
+        if (shape == TimLayoutResult::image) {
+            Make(data, layout, fileOffset);
+            return;
+        }
+        if (got < need)
+            break;
+        need = NextNeed(need, layout);
+    }
+    // The candidate runs on past the run: read on from the file. A file
+    // holds at least as many bytes as its data from here, so an image longer
+    // than the rest cannot be whole.
+    const uint64_t length = m_job->source->Length();
+    if (!m_fileFollows || (layout.size > 0 && layout.size > length - std::min(fileOffset, length)))
+        return;
+    for (;;) {
+        m_scratch.resize(need);
+        const size_t got = m_job->source->ReadData(fileOffset, m_scratch.data(), need);
+        const TimLayoutResult shape = ParseTimLayout(m_scratch.data(), got, layout, m_job->options->clut);
+        if (shape == TimLayoutResult::image)
+            Make(m_scratch.data(), layout, fileOffset);
+        if (shape != TimLayoutResult::needMore || got < need)
+            return;
+        need = NextNeed(need, layout);
+    }
+}
+
+void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t fileOffset)
+{
+    const CScanOptions& options = *m_job->options;
+    auto record = std::make_unique<CTimImage>();
+    if (!m_dumpNow) {
+        record->MakeThumbnailFrom(tim, layout, options.thumbWidth, options.thumbHeight);
+        // The grid keeps the CLUT for the palette list and the VRAM map.
+        if (layout.clutSize > 0)
+            record->KeepClut(tim + 20, layout.clutSize);
+    } else {
+        // A dump file needs the pixel and CLUT data.
+        CMemoryInput input(tim, layout.size);
+        if (!record->ReadFrom(input, options.clut))
+            return;
+        record->MakeThumbnail(options.thumbWidth, options.thumbHeight);
+    }
+    record->m_pResult = m_job->result;
+    record->m_nOffset = static_cast<int64_t>(fileOffset);
+    m_out->records.push_back(std::move(record));
+}
+
+// Runs the file's runs on worker threads, a bounded number ahead of the one
+// passed on next, and passes them on in order on the calling thread. False
+// when no worker thread could be started (nothing was searched then).
+template <typename Deliver>
+bool ScanWithPool(const CFileJob& job, uint64_t chunkBytes, unsigned workers, std::vector<std::unique_ptr<CChunkWorker>>& crew,
+                  std::atomic<bool>& stop, const CManualResetEvent& abort, bool& aborted, Deliver&& deliver)
+{
+    const uint64_t inFlight =
+        std::max<uint64_t>(workers, std::min<uint64_t>(2 * workers, kInFlightBytes / chunkBytes));
+    std::vector<CChunkOut> slots(static_cast<size_t>(inFlight));
+    std::mutex mutex;
+    std::condition_variable workReady, chunkDone;
+    uint64_t taken = 0, passed = 0;
+
+    while (crew.size() < workers)
+        crew.push_back(std::make_unique<CChunkWorker>());
+    std::vector<std::thread> threads;
+    auto body = [&](CChunkWorker& worker) {
+        for (;;) {
+            uint64_t k;
+            {
+                std::unique_lock lock(mutex);
+                workReady.wait(lock, [&] {
+                    return stop.load() || taken >= job.chunkCount || taken < passed + inFlight;
+                });
+                if (stop.load() || taken >= job.chunkCount)
+                    return;
+                k = taken++;
+            }
+            CChunkOut& out = slots[static_cast<size_t>(k % inFlight)];
+            try {
+                worker.Run(job, k, out);
+            } catch (...) {
+                out.failure = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex);
+                out.done = true;
+            }
+            chunkDone.notify_all();
+        }
+    };
+    try {
+        for (unsigned w = 0; w < workers; ++w)
+            threads.emplace_back(body, std::ref(*crew[w]));
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for still finish the file.
+    }
+    if (threads.empty())
+        return false;
+
+    std::exception_ptr failure;
+    try {
+        for (uint64_t k = 0; k < job.chunkCount; ++k) {
+            CChunkOut& out = slots[static_cast<size_t>(k % inFlight)];
+            bool stopped = false;
+            {
+                std::unique_lock lock(mutex);
+                // A slow drive may take seconds for a run; the stop must not wait for it.
+                while (!chunkDone.wait_for(lock, kAbortPoll, [&] { return out.done; })) {
+                    if (abort.IsSet()) {
+                        stopped = true;
+                        break;
+                    }
+                }
+            }
+            if (stopped) {
+                aborted = true;
+                break;
+            }
+            const bool more = deliver(out, k);
+            out.Reset();
+            {
+                std::lock_guard lock(mutex);
+                passed = k + 1;
+            }
+            workReady.notify_all();
+            if (!more)
+                break;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop.store(true);
+    }
+    workReady.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return true;
 }
 
@@ -165,16 +479,26 @@ int ClampReadMB(int readMB)
     return std::clamp(readMB, 1, 5);
 }
 
+unsigned DefaultScanWorkers()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = 0;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        n = CPU_COUNT(&set);
+    if (n <= 0)
+        n = static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(n, 1, static_cast<int>(kMaxWorkers)));
+}
+
 bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOptions& options, IScanSink& sink)
 {
-    const size_t bufferSize = static_cast<size_t>(ClampReadMB(options.readMB)) * kMiB;
-    // The word test at the last offset of a chunk reads into the 8 bytes that
-    // the next chunk tests again, so it never leaves what was read.
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[bufferSize]);
-    // The second buffer lets the next chunk be read while this one is
-    // searched; only files longer than one chunk need it.
-    std::unique_ptr<uint8_t[]> aheadBuffer;
-    CTimImage work;
+    const unsigned workers = std::clamp(m_tuning.workers ? m_tuning.workers : DefaultScanWorkers(), 1u, kMaxWorkers);
+    const size_t chunkBase =
+        m_tuning.chunkBytes ? m_tuning.chunkBytes : static_cast<size_t>(ClampReadMB(options.readMB)) * kMiB;
+    // Worker 0 also serves the files searched on this thread.
+    std::vector<std::unique_ptr<CChunkWorker>> crew;
+    crew.push_back(std::make_unique<CChunkWorker>());
     bool aborted = false;
     const bool dump = !options.dumpFolder.empty() && !AnyFileInside(files, options.dumpFolder);
     const std::set<FileId> inputs = dump ? FileIds(files) : std::set<FileId>();
@@ -197,112 +521,88 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
             m_list.AddResult(std::move(owned));
             continue;
         }
+        source.AdviseSequential();
         m_list.AddResult(std::move(owned));
         sink.FileOpened(*result, source.Layout());
 
-        const uint64_t length = source.Length();
+        const CChunkSource chunks(source, chunkBase);
+        const uint64_t length = chunks.Length();
         m_progress.SetName(result->m_strDisplayName);
         m_progress.length.store(length);
         m_progress.position.store(0);
         m_progress.fileIndex.store(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)));
         sink.PostProgress(PROGRESS_FILE_BEGIN);
 
+        std::atomic<bool> stop{false};
+        CFileJob job;
+        job.source = &chunks;
+        job.result = result;
+        job.chunkCount = chunks.ChunkCount();
+        job.options = &options;
+        job.dump = dump;
+        job.abort = &m_abort;
+        job.stop = &stop;
+
         int32_t number = 1;
-        try {
-            const bool ahead = length > bufferSize;
-            if (ahead && !aheadBuffer)
-                aheadBuffer.reset(new uint8_t[bufferSize]);
-            CChunkReader chunks(source, bufferSize, kOverlap, buffer.get(), ahead ? aheadBuffer.get() : nullptr,
-                                &m_abort);
-            for (;;) {
+        // Passes one run's records on in order; false when the file ends there.
+        auto deliver = [&](CChunkOut& out, uint64_t index) {
+            if (out.failure)
+                std::rethrow_exception(out.failure);
+            bool any = false;
+            for (auto& record : out.records) {
+                // The stop is looked at before each image is passed on, so
+                // that what was passed on is a prefix of the whole result.
                 if (m_abort.IsSet()) {
                     aborted = true;
-                    break;
+                    return false;
                 }
-                const CChunkReader::Chunk chunk = chunks.Next();
-                if (chunk.aborted) {
-                    aborted = true;
-                    break;
+                record->m_nNumber = number;
+                m_progress.position.store(static_cast<uint64_t>(record->m_nOffset), std::memory_order_relaxed);
+                if (out.dumped) {
+                    WriteDumpFile(DumpPath(options.dumpFolder, number), *record, inputs);
+                    auto slim = std::make_unique<CTimImage>();
+                    slim->CopyFrom(*record);
+                    slim->KeepClut(record->m_pClut.get(), record->m_pClut ? record->m_nClutSize : 0);
+                    record = std::move(slim);
                 }
-                if (chunk.size <= kOverlap)
-                    break;
-                // Candidates come in increasing order, so the segment that
-                // holds one is found by walking on from the last.
-                size_t segment = 0;
-                auto fileOffsetOf = [&](size_t j) {
-                    while (segment + 1 < chunk.segmentCount && chunk.segments[segment + 1].at <= j)
-                        ++segment;
-                    const CChunkReader::Segment& s = chunk.segments[segment];
-                    return s.fileOffset + (j - s.at);
-                };
-                auto onCandidate = [&](size_t j) {
-                    const uint64_t offset = fileOffsetOf(j);
-                    m_progress.position.store(offset, std::memory_order_relaxed);
-                    // Tested in memory, header first, while the whole candidate
-                    // lies in the chunk; only one that runs on past it is read
-                    // from the file.
-                    CTimLayout layout;
-                    const TimLayoutResult shape = ParseTimLayout(chunk.data + j, chunk.size - j, layout, options.clut);
-                    if (shape == TimLayoutResult::notImage)
-                        return true;
-                    // A refusal in memory costs nanoseconds; the stop is looked
-                    // at before anything that costs more.
-                    if (m_abort.IsSet()) {
-                        aborted = true;
-                        return false;
-                    }
-                    if (shape == TimLayoutResult::image && !dump) {
-                        work.MakeThumbnailFrom(chunk.data + j, layout, options.thumbWidth, options.thumbHeight);
-                    } else if (shape == TimLayoutResult::image) {
-                        // A dump file needs the pixel and CLUT data.
-                        CMemoryInput input(chunk.data + j, layout.size);
-                        if (!ReadWithThumbnail(work, input, options))
-                            return true;
-                    } else {
-                        // A file holds at least as many bytes as its data from
-                        // here: an image longer than the rest cannot be whole.
-                        if (chunk.last || (layout.size > 0 && layout.size > length - std::min(offset, length)))
-                            return true;
-                        CSourceInput input(source, offset);
-                        if (!ReadWithThumbnail(work, input, options))
-                            return true;
-                    }
-                    work.m_pResult = result;
-                    work.m_nOffset = static_cast<int64_t>(offset);
-                    work.m_nNumber = number;
-                    auto record = std::make_unique<CTimImage>();
-                    record->CopyFrom(work);
-                    // The grid keeps the CLUT for the palette list and the VRAM map.
-                    if (work.m_pClut)
-                        record->KeepClut(work.m_pClut.get(), work.m_nClutSize);
-                    else if (shape == TimLayoutResult::image && layout.clutSize > 0)
-                        record->KeepClut(chunk.data + j + 20, layout.clutSize);
-                    if (dump && IsDirectory(options.dumpFolder))
-                        WriteDumpFile(DumpPath(options.dumpFolder, number), work, inputs);
-                    work.Clear();
-                    sink.AddImage(m_list, result, std::move(record));
-                    if (number < INT32_MAX)
-                        ++number;
-                    return true;
-                };
-                // Only offsets with 8 bytes after them in the chunk are tested
-                // here; the next chunk starts with this one's last 8 bytes.
-                const size_t limit = chunk.size - kOverlap;
-                ForEachIdWord(chunk.data, limit, onCandidate);
-                m_progress.position.store(fileOffsetOf(limit), std::memory_order_relaxed);
-                if (aborted || chunk.last)
+                sink.AddImage(m_list, result, std::move(record));
+                any = true;
+                if (number < INT32_MAX)
+                    ++number;
+            }
+            out.records.clear();
+            if (any)
+                sink.EndOfBatch(*result);
+            if (out.errorCause != 0) {
+                // A read error ends this file only; what was found stays,
+                // and the result says the file was not read to its end.
+                {
+                    auto lock = m_list.Lock();
+                    result->m_nErrorCode = out.errorCause;
+                }
+                sink.ReadFailed(*result, out.errorCause);
+                return false;
+            }
+            if (out.aborted || m_abort.IsSet()) {
+                aborted = true;
+                return false;
+            }
+            uint64_t begin = 0, end = 0, readEnd = 0;
+            chunks.Chunk(index, begin, end, readEnd);
+            m_progress.position.store(end, std::memory_order_relaxed);
+            return true;
+        };
+
+        const bool pooled = workers > 1 && job.chunkCount >= kPoolMinChunks &&
+                            ScanWithPool(job, chunkBase, workers, crew, stop, m_abort, aborted, deliver);
+        if (!pooled) {
+            CChunkOut out;
+            for (uint64_t k = 0; k < job.chunkCount; ++k) {
+                out.Reset();
+                crew[0]->Run(job, k, out);
+                if (!deliver(out, k))
                     break;
             }
-        } catch (const CFileException& e) {
-            // A read or seek error ends this file only; what was found stays,
-            // and the result says the file was not read to its end.
-            work.Clear();
-            const int32_t failure = e.Cause() ? e.Cause() : CFileException::generic;
-            {
-                auto lock = m_list.Lock();
-                result->m_nErrorCode = failure;
-            }
-            sink.ReadFailed(*result, failure);
         }
 
         source.Close();

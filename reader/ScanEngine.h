@@ -15,7 +15,9 @@
 
 namespace quarn {
 
-// Receives what the scan produces. Called on the scanning thread.
+// Receives what the scan produces. Called on the thread that runs ScanFiles,
+// in file order and, within a file, in offset order, whatever threads
+// searched the file.
 class IScanSink {
 public:
     virtual ~IScanSink() = default;
@@ -31,6 +33,9 @@ public:
     virtual void ReadFailed(const CReadResult& /*result*/, int32_t /*cause*/) {}
     // The file opened and is read with this layout; before its first image.
     virtual void FileOpened(const CReadResult& /*result*/, ByteLayout /*layout*/) {}
+    // The images of one run of the file have all been handed to AddImage; a
+    // sink that passes them on in batches may pass the batch now.
+    virtual void EndOfBatch(CReadResult& /*result*/) {}
 };
 
 struct CScanOptions {
@@ -46,6 +51,16 @@ struct CScanOptions {
 // Clamps a stored buffer size to what the reader will allocate (1 to 5 MiB).
 int ClampReadMB(int readMB);
 
+// How the scan shares out its work. Not a setting: tests and measurements
+// set it to reach paths that the defaults reach only with large files.
+struct CScanTuning {
+    unsigned workers = 0;   // 0: the cores the process may run on, at most 8
+    size_t chunkBytes = 0;  // 0: ReadMB mebibytes
+};
+
+// The worker count the scan uses by default.
+unsigned DefaultScanWorkers();
+
 class CScanEngine {
 public:
     CScanEngine(CReadResultList& list, CReadProgress& progress, CManualResetEvent& abort)
@@ -55,10 +70,13 @@ public:
     // false when the abort event stopped it.
     bool ScanFiles(const std::vector<std::string>& files, const CScanOptions& options, IScanSink& sink);
 
+    void SetTuning(const CScanTuning& tuning) { m_tuning = tuning; }
+
 private:
     CReadResultList& m_list;
     CReadProgress& m_progress;
     CManualResetEvent& m_abort;
+    CScanTuning m_tuning;
 };
 
 }  // namespace quarn

@@ -31,7 +31,13 @@ enum : unsigned {
     Wallpaper = 32788,
     CountImages = 32789,
     ReadResults = 32791,
+    // The zoom steps, one id each in step order (the document's kZoomSteps).
     Zoom25 = 32793,
+    Zoom50 = 32794,
+    Zoom75 = 32795,
+    Zoom100 = 32796,
+    Zoom150 = 32797,
+    Zoom200 = 32798,
     Zoom400 = 32799,
     ZoomIn = 32800,
     ZoomOut = 32801,

@@ -55,7 +55,7 @@ constexpr CDlgControl kSheetAssoc[] = {
     {-1, CtlKind::StaticText, "表示するアイコン(&I):", 44, 38, 66, 8, 0},
     {1028, CtlKind::ListIcon, "", 43, 49, 130, 89, kTabStop},
     {1026, CtlKind::PushButton, "関連付けをする(&A)", 176, 120, 60, 18, kTabStop | kDisabled},
-    {-1, CtlKind::StaticText, "関連付けの抹消はエクスプローラーのメニューから行って下さい。", 44, 145, 184, 17, 0},
+    {-1, CtlKind::StaticText, "関連付けの抹消は端末で quarn-assoc unregister を実行して下さい。", 44, 145, 184, 17, 0},
 };
 
 constexpr CDlgControl kOption[] = {
@@ -105,8 +105,6 @@ constexpr CDlgControl kReadResult[] = {
     {1016, CtlKind::ListReport, "", 9, 4, 263, 197, kTabStop},
 };
 
-// The seconds edit and its up-down arrows are one control, 1035; the arrows
-// sit inside its right edge as the template places them.
 constexpr CDlgControl kSlideOption[] = {
     {-1, CtlKind::GroupBox, "画像の切り替え", 6, 6, 224, 65, 0},
     {IDC_SS_SWITCH_ICON, CtlKind::StaticIcon, "", 13, 23, 20, 20, 0},
@@ -114,7 +112,8 @@ constexpr CDlgControl kSlideOption[] = {
     {IDC_SS_USE_LBUTTON, CtlKind::CheckBox, "マウスの左クリック(&L):", 43, 36, 77, 10, kTabStop},
     {IDC_SS_USE_TIME, CtlKind::CheckBox, "一定時間毎に画像を切り替える(&T):", 43, 50, 116, 12, kTabStop},
     {IDC_SS_TIME_LABEL, CtlKind::StaticText, "秒数(&C):", 164, 52, 26, 11, 0},
-    {IDC_SS_TIME, CtlKind::SpinEdit, "", 192, 50, 33, 13, kTabStop},
+    {IDC_SS_TIME, CtlKind::Edit, "", 192, 50, 33, 13, kTabStop},
+    {IDC_SS_TIME_SPIN, CtlKind::UpDown, "", 216, 54, 9, 15, 0},
     {IDC_SS_KIND_COLOR_INFO, CtlKind::RadioButton, "画像詳細ウィンドウの設定を使用する(&U):", 43, 90, 143, 9,
      kGroup | kTabStop},
     {IDC_SS_KIND_COLOR_SET, CtlKind::RadioButton, "背景色を指定(&R):", 43, 103, 113, 9, 0},

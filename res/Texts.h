@@ -36,6 +36,8 @@ inline constexpr const char* kSheetCancel = "キャンセル";
 inline constexpr const char* kSheetApply = "適用(&A)";
 
 // Registering the association failed (the sheet's association page).
+// Our own: the desktop shows no sign of a new association, so the page says it.
+inline constexpr const char* kAssociationDone = "アプリケーションの関連付けを行いました。";
 inline constexpr const char* kAssociationFailed =
     "アプリケーションの関連付けに失敗しました\nレシストリへのアクセス権やＨＤＤの空き容量を確認して下さい。";
 

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QSpinBox>
+#include <QLineEdit>
+#include <QTimer>
 
 #include "dialogs/ColorButton.h"
 #include "dialogs/ColorChooser.h"
@@ -21,6 +22,7 @@
 #include "slideshow/SlideIcons.h"
 #include "ui/DialogBuilder.h"
 #include "ui/MessageBox.h"
+#include "ui/UpDown.h"
 
 namespace quarn {
 namespace {
@@ -66,7 +68,8 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
 
     m_pColorText = qobject_cast<QLabel*>(Item(res::IDC_SS_COLOR_TEXT));
     m_pRatioText = qobject_cast<QLabel*>(Item(res::IDC_SS_RATIO_TEXT));
-    m_pSeconds = qobject_cast<QSpinBox*>(Item(res::IDC_SS_TIME));
+    m_pSeconds = qobject_cast<QLineEdit*>(Item(res::IDC_SS_TIME));
+    m_pSpin = qobject_cast<CUpDown*>(Item(res::IDC_SS_TIME_SPIN));
     m_pSlider = qobject_cast<QSlider*>(Item(res::IDC_SS_RATIO));
     if (auto* label = qobject_cast<QLabel*>(Item(res::IDC_SS_TIME_LABEL)))
         label->setBuddy(m_pSeconds);
@@ -95,9 +98,10 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
     CheckInGroup(m_pKindMask, m_values.kindMask);
     CheckInGroup(m_pKindRatio, m_values.kindRatio);
 
-    // The box holds 1 to 60 only: a stored value outside shows at the nearer end.
-    m_pSeconds->setRange(int(kMinSlideSeconds), int(kMaxSlideSeconds));
-    m_pSeconds->setValue(int(std::clamp(m_values.time, kMinSlideSeconds, kMaxSlideSeconds)));
+    // A stored value outside 1 to 60 reaches the edit unchanged; the prompt
+    // at opening asks for a good one.
+    m_pSeconds->setText(QString::number(m_values.time));
+    m_pSpin->SetRange(int(kMinSlideSeconds), int(kMaxSlideSeconds));
 
     const bool colourOn = m_values.kindColor != 0;
     m_pColorButton->setEnabled(colourOn);
@@ -128,7 +132,7 @@ CSlideOptionDlg::CSlideOptionDlg(const CSlideValues& values, QWidget* parent)
             label->setPixmap(QPixmap::fromImage(SlideGroupIcon(i)));
 
     connect(qobject_cast<QAbstractButton*>(Item(res::IDC_SS_USE_TIME)), &QAbstractButton::clicked, this,
-            &CSlideOptionDlg::EnableSeconds);
+            &CSlideOptionDlg::OnUseTime);
     auto enableOn = [this](int id, std::vector<QWidget*> targets, bool on) {
         connect(qobject_cast<QAbstractButton*>(Item(id)), &QAbstractButton::toggled, this, [targets, on](bool checked) {
             if (checked)
@@ -159,19 +163,42 @@ bool CSlideOptionDlg::UpdateData()
     m_values.kindColor = GroupValue(m_pKindColor, m_values.kindColor);
     m_values.kindMask = GroupValue(m_pKindMask, m_values.kindMask);
     m_values.kindRatio = GroupValue(m_pKindRatio, m_values.kindRatio);
-    // The text as typed, not the last good value the box would fall back to.
-    if (!m_pSeconds->hasAcceptableInput())
+    int seconds = 0;
+    if (ParseDialogInteger(m_pSeconds->text(), int(kMinSlideSeconds), int(kMaxSlideSeconds), seconds) !=
+        IntegerInput::ok) {
+        ShowMessageBox(this, FormatText(res::kPromptRange, {std::to_string(kMinSlideSeconds),
+                                                             std::to_string(kMaxSlideSeconds)}));
+        m_pSeconds->setFocus(Qt::OtherFocusReason);
+        m_pSeconds->selectAll();
         return false;
-    m_values.time = static_cast<uint32_t>(m_pSeconds->value());
+    }
+    m_values.time = static_cast<uint32_t>(seconds);
     return true;
 }
 
-// The seconds follow the timed-advance box, even while they are not acceptable.
+void CSlideOptionDlg::OnUseTime()
+{
+    UpdateData();
+    EnableSeconds();
+}
+
 void CSlideOptionDlg::EnableSeconds()
 {
     const bool on = qobject_cast<QCheckBox*>(Item(res::IDC_SS_USE_TIME))->isChecked();
     Item(res::IDC_SS_TIME_LABEL)->setEnabled(on);
     m_pSeconds->setEnabled(on);
+    m_pSpin->setEnabled(on);
+}
+
+// The rule runs once the dialog is up, so that a prompt for a stored value
+// out of range shows over it.
+void CSlideOptionDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_bOpened)
+        return;
+    m_bOpened = true;
+    QTimer::singleShot(0, this, &CSlideOptionDlg::OnUseTime);
 }
 
 void CSlideOptionDlg::OnSlider(int position)
@@ -187,14 +214,8 @@ void CSlideOptionDlg::OnColorButton()
 
 void CSlideOptionDlg::accept()
 {
-    if (!UpdateData()) {
-        ShowMessageBox(this, FormatText(res::kPromptRange, {std::to_string(kMinSlideSeconds),
-                                                             std::to_string(kMaxSlideSeconds)}));
-        m_pSeconds->setFocus();
-        m_pSeconds->selectAll();
-        return;
-    }
-    QDialog::accept();
+    if (UpdateData())
+        QDialog::accept();
 }
 
 }  // namespace quarn

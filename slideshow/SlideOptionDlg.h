@@ -10,11 +10,12 @@ class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QSlider;
-class QSpinBox;
+class QLineEdit;
 
 namespace quarn {
 
 class CColorButton;
+class CUpDown;
 
 class CSlideOptionDlg : public QDialog {
     Q_OBJECT
@@ -31,12 +32,20 @@ public:
 
     QWidget* Item(int id) const;
     CColorButton* ColorButton() const { return m_pColorButton; }
-    QSpinBox* SecondsBox() const { return m_pSeconds; }
+    QLineEdit* SecondsBox() const { return m_pSeconds; }
+    CUpDown* SecondsSpin() const { return m_pSpin; }
     QSlider* Slider() const { return m_pSlider; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    // Reads the controls back into the values; false when the seconds are not acceptable.
+    // Reads the controls back into the values; false, after the range prompt
+    // with the focus back in the seconds, when they are not an integer from 1 to 60.
     bool UpdateData();
+    // The timed-advance rule: a full read-back, then the seconds follow the
+    // check box whatever the read-back found.
+    void OnUseTime();
     void EnableSeconds();
     void OnColorButton();
     void OnSlider(int position);
@@ -45,7 +54,9 @@ private:
     CColorButton* m_pColorButton = nullptr;
     QLabel* m_pColorText = nullptr;
     QLabel* m_pRatioText = nullptr;
-    QSpinBox* m_pSeconds = nullptr;
+    QLineEdit* m_pSeconds = nullptr;
+    CUpDown* m_pSpin = nullptr;
+    bool m_bOpened = false;
     QSlider* m_pSlider = nullptr;
     QButtonGroup* m_pKindColor = nullptr;
     QButtonGroup* m_pKindMask = nullptr;

@@ -7,7 +7,7 @@
 #include "image/Png.h"
 #include "image/Writers.h"
 #include "platform/File.h"
-#include "reader/ReRead.h"
+#include "reader/AsFound.h"
 #include "res/Strings.h"
 #include "tools/ScanTool.h"
 
@@ -22,9 +22,12 @@ bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, con
         m_source.Open(m_sourcePath, m_sectors);
     }
     CTimImage image;
-    // Only the image the scan saw: a file rewritten since holds another one there.
+    // Only the image the scan saw: a file rewritten since holds another one
+    // there. Its bytes as found come along.
     const CImageShape shape{record.m_nWidth, record.m_nHeight, record.m_nDepth, record.m_nClutRows};
-    if (!ReReadImage(m_source, record.m_nOffset, shape, image)) {
+    const bool read = m_source.IsOpen() && record.m_nOffset >= 0 &&
+                      ReadImageAsFound(m_source, static_cast<uint64_t>(record.m_nOffset), &shape, image, m_found);
+    if (!read) {
         m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_nOffset) +
                      " could not be read again");
         return false;
@@ -35,7 +38,7 @@ bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, con
         return DefaultImageName(stem, number, rows, palette, kMaxNameBytes - kNameReserve);
     };
 
-    if (m_format == Format::Tim)
+    if (m_format == Format::Tim || m_format == Format::TimRaw)
         return Write(image, NameFor(0), 0);
 
     std::vector<int> palettes;
@@ -69,6 +72,9 @@ bool CExtractor::Write(CTimImage& image, const std::string& base, int palette)
         path = m_dir + (n == 1 ? base : base + "~" + std::to_string(n)) + ext;
         switch (m_format) {
         case Format::Tim: ok = WriteTimFile(path, image, WriteMode::CreateNew, &status); break;
+        case Format::TimRaw:
+            ok = WriteFileParts(path, WriteMode::CreateNew, m_found.data(), m_found.size(), nullptr, 0, &status);
+            break;
         case Format::Bmp:
             ok = WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::CreateNew, &status);
             break;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
@@ -53,6 +54,7 @@ private:
     COutput& m_output;
     std::string m_sourcePath;
     CByteSource m_source;
+    std::vector<uint8_t> m_found;  // the image's own bytes, for tim-raw
     size_t m_missingPalette = 0;
 };
 

@@ -16,7 +16,8 @@ const char* const kUsage =
     "                        own (shown in a grey ramp)\n"
     "  --json                JSON Lines on standard output\n"
     "  --extract DIR         write every image found into DIR\n"
-    "    --format tim|bmp|png  (default tim)\n"
+    "    --format tim|tim-raw|bmp|png  (default tim); tim-raw copies each image's\n"
+    "                        own bytes, VRAM positions and every field as found\n"
     "    --palette all|N     palette to write, from 1 (default 1)\n"
     "    --transparent       PNG: transparent pixels get alpha 0\n"
     "    --names default|disc  name files after the file read (default) or, for a\n"
@@ -112,12 +113,14 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
             const std::string v = value();
             if (v == "tim")
                 o.format = Format::Tim;
+            else if (v == "tim-raw")
+                o.format = Format::TimRaw;
             else if (v == "bmp")
                 o.format = Format::Bmp;
             else if (v == "png")
                 o.format = Format::Png;
             else
-                throw CUsageError("--format takes tim, bmp or png");
+                throw CUsageError("--format takes tim, tim-raw, bmp or png");
         } else if (arg == "--palette") {
             const std::string v = value();
             int n = 0;
@@ -150,7 +153,8 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
         throw CUsageError("--format, --palette, --transparent and --names go with --extract");
     if (o.transparent && o.format != Format::Png)
         throw CUsageError("--transparent goes with --format png");
-    if (o.format.value_or(Format::Tim) == Format::Tim && o.palette)
+    const Format format = o.format.value_or(Format::Tim);
+    if ((format == Format::Tim || format == Format::TimRaw) && o.palette)
         throw CUsageError("a TIM file carries all its palettes; --palette goes with bmp or png");
     if (o.description && !o.collection)
         throw CUsageError("--description goes with --collection");
@@ -165,7 +169,8 @@ int ThumbSizeFor(int picSize)
 const char* Extension(Format f)
 {
     switch (f) {
-    case Format::Tim: return ".tim";
+    case Format::Tim:
+    case Format::TimRaw: return ".tim";
     case Format::Bmp: return ".bmp";
     case Format::Png: return ".png";
     }

@@ -11,7 +11,9 @@ namespace quarn::scantool {
 
 extern const char* const kUsage;
 
-enum class Format { Tim, Bmp, Png };
+// TimRaw: the image's own bytes as they lie in the file, every field kept;
+// Tim: the TIM writer's file, with its positions written as 0.
+enum class Format { Tim, TimRaw, Bmp, Png };
 
 struct CToolOptions {
     bool recurse = false, skipStr = false, skipMov = false, json = false, transparent = false, noClut = false;

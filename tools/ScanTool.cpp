@@ -133,9 +133,8 @@ public:
         if (m_options.json) {
             // The layout the file was read with; null for one that did not open.
             const auto layout = m_layouts.find(&result);
-            const char* layoutName = layout == m_layouts.end()                 ? "null"
-                                     : layout->second == ByteLayout::raw2352 ? "\"raw2352\""
-                                                                             : "\"plain\"";
+            const std::string layoutName =
+                layout == m_layouts.end() ? "null" : std::string("\"") + LayoutName(layout->second) + "\"";
             m_output.Out("{\"type\":\"file\",\"file\":" + JsonString(result.m_strPath) +
                          ",\"display_name\":" + JsonString(result.m_strDisplayName) +
                          ",\"error\":" + std::to_string(error) +

@@ -1,11 +1,14 @@
 #include "ui/CommandManager.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QWidget>
 
@@ -20,6 +23,10 @@ bool IsExclusiveCommand(unsigned id)
     return id >= cmd::Zoom25 && id <= cmd::Zoom400;
 }
 
+namespace {
+
+// Puts action in the exclusive group that the items just before it in menu
+// form, or starts one; group is that run's group, null when none is open.
 void AddToExclusiveRun(QMenu* menu, QAction* action, QActionGroup*& group)
 {
     if (!group || group->parent() != menu) {
@@ -30,9 +37,41 @@ void AddToExclusiveRun(QMenu* menu, QAction* action, QActionGroup*& group)
     group->addAction(action);
 }
 
+}  // namespace
+
 CCommandManager::CCommandManager(QWidget* owner) : QObject(owner), m_owner(owner) {}
 
 CCommandManager::~CCommandManager() { SetIdleUpdates(false); }
+
+void CCommandManager::Register(const CCommandTable* table, Active active)
+{
+    if (table)
+        m_tables.push_back({table, std::move(active)});
+}
+
+void CCommandManager::Unregister(const CCommandTable* table)
+{
+    std::erase_if(m_tables, [table](const Registration& r) { return r.table == table; });
+}
+
+void CCommandManager::UnregisterAll() { m_tables.clear(); }
+
+int CCommandManager::OwnerCount(unsigned id) const
+{
+    return static_cast<int>(
+        std::count_if(m_tables.begin(), m_tables.end(), [id](const Registration& r) { return r.table->Has(id); }));
+}
+
+const CCommand* CCommandManager::Owner(unsigned id) const
+{
+    for (const Registration& r : m_tables) {
+        if (r.active && !r.active())
+            continue;
+        if (const CCommand* command = r.table->Find(id))
+            return command;
+    }
+    return nullptr;
+}
 
 QAction* CCommandManager::FindAction(unsigned id) const
 {
@@ -61,28 +100,56 @@ QAction* CCommandManager::Action(unsigned id)
 
 void CCommandManager::BuildMenuBar(QMenuBar* bar, std::span<const res::CMenuEntry> entries)
 {
+    BuildMenus(bar, nullptr, entries);
+}
+
+void CCommandManager::BuildPopupMenu(QMenu* menu, std::span<const res::CMenuEntry> entries)
+{
+    BuildMenus(nullptr, menu, entries);
+}
+
+// One walk for both: the menu bar's items are the shared actions, a popup's
+// are its own. Either way a menu refreshes its items as it opens.
+void CCommandManager::BuildMenus(QMenuBar* bar, QMenu* popup, std::span<const res::CMenuEntry> entries)
+{
     std::vector<QMenu*> open;
+    if (popup) {
+        open.push_back(popup);
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] { RefreshMenu(popup); });
+    }
+    const size_t outer = open.size();
     QActionGroup* group = nullptr;  // the exclusive run being built
     for (const res::CMenuEntry& e : entries) {
         if (e.kind != res::MenuKind::Item || !IsExclusiveCommand(e.id))
             group = nullptr;
         switch (e.kind) {
         case res::MenuKind::Popup: {
-            QMenu* menu = open.empty() ? bar->addMenu(QString::fromUtf8(e.text))
-                                       : open.back()->addMenu(QString::fromUtf8(e.text));
-            // The enable and check marks are fresh whenever a menu opens.
-            connect(menu, &QMenu::aboutToShow, this, &CCommandManager::UpdateActions);
+            const QString text = QString::fromUtf8(e.text);
+            QMenu* menu = open.empty() ? (bar ? bar->addMenu(text) : nullptr) : open.back()->addMenu(text);
+            if (!menu)
+                break;
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { RefreshMenu(menu); });
             open.push_back(menu);
             break;
         }
         case res::MenuKind::Item: {
             if (open.empty())
                 break;
-            QAction* action = Action(e.id);
-            action->setText(QString::fromUtf8(e.text));
+            QAction* action;
+            if (popup) {
+                action = new QAction(QString::fromUtf8(e.text), open.back());
+                action->setData(e.id);
+                action->setStatusTip(QString::fromStdString(CommandPrompt(e.id)));
+                connect(action, &QAction::triggered, this, [this, id = e.id] { Execute(id); });
+            } else {
+                action = Action(e.id);
+                action->setText(QString::fromUtf8(e.text));
+            }
             if (IsExclusiveCommand(e.id))
                 AddToExclusiveRun(open.back(), action, group);
             open.back()->addAction(action);
+            if (popup)
+                Apply(action, Query(e.id));
             break;
         }
         case res::MenuKind::Separator:
@@ -90,10 +157,18 @@ void CCommandManager::BuildMenuBar(QMenuBar* bar, std::span<const res::CMenuEntr
                 open.back()->addSeparator();
             break;
         case res::MenuKind::End:
-            if (!open.empty())
+            if (open.size() > outer)
                 open.pop_back();
             break;
         }
+    }
+}
+
+void CCommandManager::RefreshMenu(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && !action->menu())
+            Apply(action, Query(action->data().toUInt()));
     }
 }
 
@@ -125,32 +200,25 @@ void CCommandManager::BindAccelerators(std::span<const res::CAccelEntry> keys)
 
 CCmdUI CCommandManager::Query(unsigned id) const
 {
-    CCmdUI state(id);
-    if (!m_route)
-        return state;
-    for (CCmdTarget* target : m_route()) {
-        if (target && target->OnUpdateCommand(state))
-            break;
-    }
-    return state;
+    const CCommand* command = Owner(id);
+    return command ? command->State(id) : CCmdUI(id);
 }
 
 bool CCommandManager::Execute(unsigned id)
 {
-    if (!m_route)
+    const CCommand* command = Owner(id);
+    if (!command)
         return false;
-    const CCmdUI state = Query(id);
-    if (state.EnableWasSet() && !state.IsEnabled())
+    if (!command->State(id).IsEnabled())
         return false;
-    bool handled = false;
-    for (CCmdTarget* target : m_route()) {
-        if (target && target->OnCommand(id)) {
-            handled = true;
-            break;
-        }
-    }
-    UpdateActions();
-    return handled;
+    // A copy, and a guard: the command may close the window that owns us.
+    const std::function<void()> execute = command->execute;
+    const QPointer<CCommandManager> alive(this);
+    if (execute)
+        execute();
+    if (alive)
+        UpdateActions();
+    return true;
 }
 
 void CCommandManager::Apply(QAction* action, const CCmdUI& state)

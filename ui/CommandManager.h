@@ -1,4 +1,6 @@
-// QActions keyed by command id, routed through a chain of command targets.
+// The window's commands: the owners' tables registered in one place, and the
+// one builder of the menu bar, the tool bar, the keys and the context menus,
+// whose items all run and show the state of the same registered commands.
 #pragma once
 
 #include <functional>
@@ -8,7 +10,7 @@
 
 #include <QObject>
 
-#include "document/DocView.h"
+#include "document/Commands.h"
 #include "res/Menus.h"
 
 class QAction;
@@ -23,48 +25,64 @@ namespace quarn {
 // The zoom steps are one choice: their menu items show radio marks, not check boxes.
 bool IsExclusiveCommand(unsigned id);
 
-// Puts action in the exclusive group that the items just before it in menu
-// form, or starts one; group is that run's group, null when none is open.
-void AddToExclusiveRun(QMenu* menu, QAction* action, QActionGroup*& group);
-
 class CCommandManager : public QObject {
     Q_OBJECT
 
 public:
-    // The targets a command visits, first to last (active view, document,
-    // frame, application); null entries are skipped.
-    using Route = std::function<std::vector<CCmdTarget*>()>;
+    // Whether a registered table answers now (a view's commands apply while
+    // it is the active view); an empty one always does.
+    using Active = std::function<bool()>;
 
     // Actions are added to the owner, so their keys work anywhere in its window.
     explicit CCommandManager(QWidget* owner);
     ~CCommandManager() override;
 
-    void SetRoute(Route route) { m_route = std::move(route); }
+    // A command is looked up in the tables in the order they were registered,
+    // passing over those that are not active; the first that has the id owns
+    // it. The table must outlive its registration.
+    void Register(const CCommandTable* table, Active active = {});
+    void Unregister(const CCommandTable* table);
+    void UnregisterAll();
+    // How many registered tables have the id, active or not.
+    int OwnerCount(unsigned id) const;
 
     // The action of a command; created with its prompt and tool tip on first use.
     QAction* Action(unsigned id);
     QAction* FindAction(unsigned id) const;
 
+    // The menu bar's items are the commands' own actions, which the tool bar
+    // and the keys share.
     void BuildMenuBar(QMenuBar* bar, std::span<const res::CMenuEntry> entries);
+    // A popup's items are actions of the menu (their texts are its own), with
+    // the state of the commands as the popup is built and whenever it opens.
+    void BuildPopupMenu(QMenu* menu, std::span<const res::CMenuEntry> entries);
     void BuildToolBar(QToolBar* bar, std::span<const unsigned> buttons);
     void BindAccelerators(std::span<const res::CAccelEntry> keys);
 
-    // Runs the first update handler along the route. No handler anywhere
-    // leaves the command enabled and unchecked.
+    // The owning table's update handler on a fresh state. No owner, or none
+    // active, leaves the command enabled and unchecked.
     CCmdUI Query(unsigned id) const;
-    // A disabled command is discarded before it reaches a handler; true when
-    // some target handled it.
+    // A disabled command is discarded before it reaches its handler; true
+    // when an owner ran it.
     bool Execute(unsigned id);
-    // Refreshes every action from the update handlers.
+    // Refreshes every command action from the update handlers.
     void UpdateActions();
     // Refreshes the actions whenever the event loop is about to wait.
     void SetIdleUpdates(bool on);
 
 private:
-    void Apply(QAction* action, const CCmdUI& state);
+    struct Registration {
+        const CCommandTable* table;
+        Active active;
+    };
+
+    const CCommand* Owner(unsigned id) const;
+    void BuildMenus(QMenuBar* bar, QMenu* popup, std::span<const res::CMenuEntry> entries);
+    void RefreshMenu(QMenu* menu);
+    static void Apply(QAction* action, const CCmdUI& state);
 
     QWidget* m_owner;
-    Route m_route;
+    std::vector<Registration> m_tables;
     std::map<unsigned, QAction*> m_actions;
     QMetaObject::Connection m_idle;
     bool m_updating = false;

@@ -5,9 +5,24 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace quarn {
+
+IntegerInput ParseDialogInteger(const QString& text, int lower, int upper, int& value)
+{
+    static const QRegularExpression integer(QStringLiteral("^[ \\t]*([+-]?[0-9]+)[ \\t]*$"));
+    const QRegularExpressionMatch m = integer.match(text);
+    if (!m.hasMatch())
+        return IntegerInput::notInteger;
+    bool ok = false;
+    const qlonglong n = m.captured(1).toLongLong(&ok);
+    if (!ok || n < lower || n > upper)
+        return IntegerInput::outOfRange;
+    value = static_cast<int>(n);
+    return IntegerInput::ok;
+}
 
 CUpDown::CUpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {

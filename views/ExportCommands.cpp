@@ -20,6 +20,7 @@
 #include "document/QuarnDoc.h"
 #include "document/WaitCursor.h"
 #include "image/Writers.h"
+#include "res/ExportTexts.h"
 #include "res/Strings.h"
 #include "ui/DibImage.h"
 #include "ui/FileFilter.h"
@@ -38,7 +39,8 @@ enum : unsigned {
     kSaveFilter = 61228,
 };
 
-// Ours, after the two of the string table.
+// Ours, after the two of the string table: PNG, and TIM files that keep the
+// image's own bytes (the last one).
 constexpr const char* kPngFilter = "PNG ファイル (*.png)|*.png||";
 
 void ShowMessage(CQuarnDoc& doc, QWidget* parent, const std::string& text)
@@ -81,6 +83,7 @@ void RunSave(CQuarnDoc& doc, QWidget* parent)
     const qsizetype index = FilterIndex(*dialog);
     if (index >= 0)
         doc.m_set.lastFilter = static_cast<uint32_t>(index + 1);
+    const bool asFound = index >= 0 && index == dialog->nameFilters().size() - 1;
     const std::string path = QDir::toNativeSeparators(dialog->selectedFiles().first()).toStdString();
     dialog.reset();
     // The dialog asked before it let an existing name through; any other
@@ -94,7 +97,7 @@ void RunSave(CQuarnDoc& doc, QWidget* parent)
     bool ok;
     {
         CWaitCursor wait(doc);
-        ok = SaveCurrentImage(doc, path, message, mode);
+        ok = SaveCurrentImage(doc, path, message, mode, asFound);
     }
     if (ok)
         NoteFileSaved(path);
@@ -247,7 +250,8 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter)) + NameFiltersFromTable(kPngFilter);
+    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter)) + NameFiltersFromTable(kPngFilter) +
+                                NameFiltersFromTable(res::kTimAsFoundFilter);
     dialog->setNameFilters(filters);
     const uint32_t last = doc.m_set.lastFilter;
     const QString chosen = last >= 1 && last <= static_cast<uint32_t>(filters.size()) ? filters[last - 1] : filters.value(0);
@@ -262,14 +266,14 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     return dialog;
 }
 
-bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message, WriteMode mode)
+bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& message, WriteMode mode, bool asFound)
 {
     const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
     bool ok;
     if (suffix == QLatin1String("bmp")) {
         ok = doc.WriteBitmap(path, mode);
     } else if (suffix == QLatin1String("tim")) {
-        ok = doc.WriteTim(path, mode);
+        ok = asFound ? doc.WriteTimAsFound(path, mode) : doc.WriteTim(path, mode);
     } else if (suffix == QLatin1String("png")) {
         ok = doc.WritePng(path, mode);
     } else {
@@ -337,21 +341,13 @@ void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperD
     }
 }
 
-bool RunExportCommand(unsigned id, CQuarnDoc& doc, QWidget* parent)
+void AddExportCommands(CCommandTable& table, CQuarnDoc& doc, QWidget* parent)
 {
-    if (id != cmd::FileSave && id != cmd::EditCopy && id != cmd::Wallpaper)
-        return false;
-    // The commands are enabled only with a display bitmap; a call that comes
-    // in anyway has nothing to export.
-    if (!doc.HasCurrentBitmap())
-        return true;
-    if (id == cmd::FileSave)
-        RunSave(doc, parent);
-    else if (id == cmd::EditCopy)
-        RunCopy(doc);
-    else
-        RunWallpaper(doc, parent);
-    return true;
+    // Only an image with a display bitmap has anything to export.
+    const auto shown = EnabledWhen([&doc] { return doc.HasCurrentBitmap(); });
+    table.Add(cmd::FileSave, {shown, [&doc, parent] { RunSave(doc, parent); }});
+    table.Add(cmd::EditCopy, {shown, [&doc] { RunCopy(doc); }});
+    table.Add(cmd::Wallpaper, {shown, [&doc, parent] { RunWallpaper(doc, parent); }});
 }
 
 }  // namespace quarn

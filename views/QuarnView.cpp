@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -39,6 +40,7 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(pa
     verticalScrollBar()->setRange(0, 0);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CQuarnView::OnScrollAction);
 
+    AddCommands();
     m_doc->AddView(this);
     // As the first update does: an empty grid with its bar disabled.
     RecalcLayout();
@@ -301,66 +303,29 @@ bool CQuarnView::IsCommandEnabled(unsigned id) const
     }
 }
 
-bool CQuarnView::OnUpdateCommand(CCmdUI& cmd)
+void CQuarnView::AddCommands()
 {
-    switch (cmd.Id()) {
-    case cmd::GridRight:
-    case cmd::GridLeft:
-    case cmd::GridUp:
-    case cmd::GridDown:
-    case cmd::GridHome:
-    case cmd::GridEnd:
-        cmd.Enable(IsCommandEnabled(cmd.Id()));
-        return true;
-    case cmd::GridPageUp:
-    case cmd::GridPageDown:
-        // No rule of their own: the framework's default state stands.
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CQuarnView::OnCommand(unsigned id)
-{
-    if (id < cmd::GridRight || id > cmd::GridPageDown || id == cmd::ScrollDraw)
-        return false;
     // The frame drops disabled commands; a key that reaches us directly is
-    // held to the same rules so that the selection never leaves the sequence.
-    if (!IsCommandEnabled(id))
-        return true;
-    const int sel = m_doc->m_nSelection;
-    const int count = static_cast<int>(std::min<size_t>(m_doc->m_results.GetImageCount(), INT_MAX));
-    switch (id) {
-    case cmd::GridRight:
-        SelectImage(sel + 1);
-        break;
-    case cmd::GridLeft:
-        SelectImage(sel - 1);
-        break;
-    case cmd::GridUp:
-        SelectImage(sel - m_layout.columns);
-        break;
-    case cmd::GridDown:
-        SelectImage(sel + m_layout.columns);
-        break;
-    case cmd::GridHome:
-        SelectImage(0);
-        break;
-    case cmd::GridEnd:
-        SelectImage(count - 1);
-        break;
-    case cmd::GridPageUp:
-    case cmd::GridPageDown:
-        // Page keys turn the page and leave the selection alone.
-        m_page = std::clamp(m_page + (id == cmd::GridPageUp ? -1 : 1), 0, m_pageCount - 1);
+    // held to the same rules, so that the selection never leaves the sequence.
+    const auto move = [this](unsigned id, std::function<int()> target) {
+        m_commandTable.Add(id, {[this, id](CCmdUI& ui) { ui.Enable(IsCommandEnabled(id)); },
+                                [this, target = std::move(target)] { SelectImage(target()); }});
+    };
+    move(cmd::GridRight, [this] { return m_doc->m_nSelection + 1; });
+    move(cmd::GridLeft, [this] { return m_doc->m_nSelection - 1; });
+    move(cmd::GridUp, [this] { return m_doc->m_nSelection - m_layout.columns; });
+    move(cmd::GridDown, [this] { return m_doc->m_nSelection + m_layout.columns; });
+    move(cmd::GridHome, [] { return 0; });
+    move(cmd::GridEnd, [this] { return static_cast<int>(std::min<size_t>(m_doc->m_results.GetImageCount(), INT_MAX)) - 1; });
+    // Page keys turn the page and leave the selection alone; they have no
+    // rule of their own, so the default state stands.
+    const auto turn = [this](int pages) {
+        m_page = std::clamp(m_page + pages, 0, m_pageCount - 1);
         SyncScrollPos();
         viewport()->update();
-        break;
-    default:
-        break;
-    }
-    return true;
+    };
+    m_commandTable.Add(cmd::GridPageUp, {{}, [turn] { turn(-1); }});
+    m_commandTable.Add(cmd::GridPageDown, {{}, [turn] { turn(1); }});
 }
 
 void CQuarnView::keyPressEvent(QKeyEvent* event)

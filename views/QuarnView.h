@@ -34,10 +34,6 @@ public:
     // IView
     void OnUpdate(int hint) override;
 
-    // CCmdTarget: the grid's navigation commands.
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(CCmdUI& cmd) override;
-
     // IScanSink, called on the reader thread: append under the list's lock,
     // then only post a coalesced update to the window's thread.
     void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override;
@@ -82,6 +78,8 @@ private:
     void OnImagesAdded();
     void OnScrollAction(int action);
     void ShowSelection();
+    // The navigation commands, and their rule.
+    void AddCommands();
     bool IsCommandEnabled(unsigned id) const;
 
     CQuarnDoc* m_doc;

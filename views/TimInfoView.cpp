@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 
 #include "document/QuarnDoc.h"
 #include "res/ImageMenu.h"
@@ -19,6 +17,7 @@
 #include "ui/Fonts.h"
 #include "ui/SysColors.h"
 #include "views/DiscPlaceTip.h"
+#include "views/ExportCommands.h"
 #include "views/TimImageWnd.h"
 
 namespace quarn {
@@ -264,56 +263,28 @@ void CTimInfoView::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+CCommandManager* CTimInfoView::Commands()
+{
+    // The window's commands when the view sits in one; a view on its own
+    // answers with the document's commands and the export commands.
+    QWidget* top = window();
+    if (auto* manager = top->findChild<CCommandManager*>(QString(), Qt::FindDirectChildrenOnly))
+        return manager;
+    if (!m_lonelyCommands) {
+        AddExportCommands(m_exportCommands, *m_pDoc, this);
+        m_lonelyCommands = new CCommandManager(this);
+        m_lonelyCommands->Register(&CommandTable());
+        m_lonelyCommands->Register(&m_pDoc->CommandTable());
+        m_lonelyCommands->Register(&m_exportCommands);
+    }
+    return m_lonelyCommands;
+}
+
 QMenu* CTimInfoView::CreateContextMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QString::number(kContextMenuId));
-    // The frame's routing when there is a frame; on its own the view passes
-    // the commands to the document, where every item of this menu lives.
-    CCommandManager* manager = window() ? window()->findChild<CCommandManager*>() : nullptr;
-    std::vector<QMenu*> open{menu};
-    QActionGroup* group = nullptr;
-    for (const res::CMenuEntry& e : res::ImageContextMenu()) {
-        if (e.kind != res::MenuKind::Item || !IsExclusiveCommand(e.id))
-            group = nullptr;
-        switch (e.kind) {
-        case res::MenuKind::Popup:
-            open.push_back(open.back()->addMenu(QString::fromUtf8(e.text)));
-            break;
-        case res::MenuKind::End:
-            if (open.size() > 1)
-                open.pop_back();
-            break;
-        case res::MenuKind::Separator:
-            open.back()->addSeparator();
-            break;
-        case res::MenuKind::Item: {
-            const unsigned id = e.id;
-            QAction* action = open.back()->addAction(QString::fromUtf8(e.text));
-            action->setData(id);
-            if (IsExclusiveCommand(id))
-                AddToExclusiveRun(open.back(), action, group);
-            CCmdUI state(id);
-            if (manager) {
-                state = manager->Query(id);
-            } else if (!OnUpdateCommand(state)) {
-                m_pDoc->OnUpdateCommand(state);
-            }
-            action->setEnabled(state.IsEnabled());
-            if (state.CheckWasSet()) {
-                action->setCheckable(true);
-                action->setChecked(state.IsChecked());
-            }
-            connect(action, &QAction::triggered, this, [this, manager = QPointer<CCommandManager>(manager), id] {
-                if (manager)
-                    manager->Execute(id);
-                else if (!OnCommand(id))
-                    m_pDoc->OnCommand(id);
-            });
-            break;
-        }
-        }
-    }
+    Commands()->BuildPopupMenu(menu, res::ImageContextMenu());
     return menu;
 }
 

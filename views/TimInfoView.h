@@ -14,6 +14,7 @@ class QMenu;
 
 namespace quarn {
 
+class CCommandManager;
 class CQuarnDoc;
 class CTimImage;
 class CTimImageWnd;
@@ -41,7 +42,7 @@ public:
     // Left edge of the value column: 8 plus the widest label in the label font.
     int LabelWidth() const;
 
-    // Builds menu 102; its commands go through the frame's routing.
+    // Builds menu 102 from the window's commands.
     QMenu* CreateContextMenu();
     // Where the menu opens for a request at a global point; a keyboard
     // request opens it 5 pixels right of and below the view's corner.
@@ -66,12 +67,15 @@ private:
     void PlacePane();
     void RebuildDisplay();
     void ShowContextMenu(const QPoint& global);
+    CCommandManager* Commands();
 
     CQuarnDoc* m_pDoc;
     QFont m_valueFont;
     QFont m_labelFont;
     CTimImageWnd* m_pImageWnd = nullptr;
     int m_nStripHeight = kExpandedStrip;
+    CCommandManager* m_lonelyCommands = nullptr;  // only while the view has no window of its own
+    CCommandTable m_exportCommands;
 };
 
 }  // namespace quarn

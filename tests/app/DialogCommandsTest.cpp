@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "app/MainFrame.h"
@@ -12,6 +13,7 @@
 #include "common/QtWait.h"
 #include "common/TimBuilder.h"
 #include "document/QuarnDoc.h"
+#include "ui/CommandManager.h"
 #include "views/TimImageWnd.h"
 #include "views/TimInfoView.h"
 
@@ -29,8 +31,9 @@ protected:
         app = std::make_unique<CQuarnApp>();
         EXPECT_TRUE(app->InitInstance({}));
     }
-    // The caption of the modal dialog the command opened, which is then cancelled.
-    QString RunAndClose(const std::function<void()>& command)
+    // The caption of the modal dialog the command opened, which is then
+    // cancelled; page: the tab it opened on, when it has tabs.
+    QString RunAndClose(const std::function<void()>& command, int* page = nullptr)
     {
         QString caption;
         QTimer::singleShot(0, [&] {
@@ -39,6 +42,8 @@ protected:
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             caption = dialog->windowTitle();
             EXPECT_EQ(dialog->parentWidget(), app->MainFrame()) << caption.toStdString();
+            if (auto* tabs = dialog->findChild<QTabWidget*>(); tabs && page)
+                *page = tabs->currentIndex();
             dialog->reject();
         });
         command();
@@ -72,9 +77,18 @@ TEST_F(DialogCommandsTest, EachCommandOpensItsDialogOverTheWindow)
         {cmd::Environment, "オプション設定"},
         {cmd::BackColour, "オプション設定"},
     };
-    for (const auto& [id, caption] : cases)
-        EXPECT_EQ(RunAndClose([&] { doc.OnCommand(id); }).toStdString(), caption) << id;
-    EXPECT_EQ(RunAndClose([&] { app->OnCommand(cmd::AppAbout); }).toStdString(), "Quarn Version Infomation");
+    CCommandManager* commands = app->MainFrame()->Commands();
+    for (const auto& [id, caption] : cases) {
+        doc.m_nSheetPage = 1;
+        int page = -1;
+        EXPECT_EQ(RunAndClose([&] { EXPECT_TRUE(commands->Execute(id)); }, &page).toStdString(), caption) << id;
+        // The environment sheet opens where it was left; the background colour on its first page.
+        if (id == cmd::Environment || id == cmd::BackColour) {
+            EXPECT_EQ(page, id == cmd::BackColour ? 0 : 1) << id;
+        }
+    }
+    EXPECT_EQ(RunAndClose([&] { EXPECT_TRUE(commands->Execute(cmd::AppAbout)); }).toStdString(),
+              "Quarn Version Infomation");
 }
 
 TEST_F(DialogCommandsTest, EnvironmentValuesReachTheFrameAndRepaintThePane)

@@ -98,4 +98,28 @@ inline RawImage BuildRaw(const std::vector<uint8_t>& stream, const std::function
     return raw;
 }
 
+// The same sectors written with another stride: 2448 puts 96 subchannel
+// bytes (noise with identifier words) after each sector, 2336 drops each
+// sector's 16 bytes of sync and header (meant for mode 2 images).
+inline RawImage Restride(const RawImage& raw, uint32_t stride)
+{
+    RawImage out;
+    out.stream = raw.stream;
+    std::mt19937 rng(5);
+    const size_t sectors = raw.file.size() / 2352;
+    for (size_t s = 0; s < sectors; ++s) {
+        const auto sector = raw.file.begin() + static_cast<std::ptrdiff_t>(s * 2352);
+        if (stride == 2336) {
+            out.file.insert(out.file.end(), sector + 16, sector + 2352);
+        } else {
+            out.file.insert(out.file.end(), sector, sector + 2352);
+            for (int i = 0; i < 96; ++i)
+                out.file.push_back(static_cast<uint8_t>(rng() % 4 == 0 ? 0x10 : rng() % 3 == 0 ? 0 : rng()));
+        }
+    }
+    for (uint64_t at : raw.dataAt)
+        out.dataAt.push_back(at / 2352 * stride + at % 2352 - (stride == 2336 ? 16 : 0));
+    return out;
+}
+
 }  // namespace quarn::test

@@ -18,20 +18,16 @@ namespace quarn::test {
 
 class FakeUi : public IDocumentUi {
 public:
-    explicit FakeUi(CQuarnDoc& doc) : m_doc(doc) {}
+    FakeUi() = default;
     bool ChooseOpenFile(std::string&) override { return false; }
     bool ChooseFolder(std::string&, CFolderPanelValues&) override { return false; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     bool OpenWithDesktop(const std::string&) override { return false; }
     void BeginWaitCursor() override { ++waitDepth; }
     void EndWaitCursor() override { --waitDepth; }
-    bool RunGuiCommand(unsigned id) override { return RunExportCommand(id, m_doc, nullptr); }
 
     std::vector<std::string> messages;
     int waitDepth = 0;
-
-private:
-    CQuarnDoc& m_doc;
 };
 
 // TIM bytes with the given CLUT colours and pixel bytes in place of the
@@ -70,6 +66,7 @@ protected:
     {
         doc.m_set = CSettings();
         doc.SetUi(&ui);
+        AddExportCommands(exports, doc, nullptr);
     }
     void TearDown() override { doc.SetUi(nullptr); }
 
@@ -105,7 +102,9 @@ protected:
 
     TempDir dir;
     CQuarnDoc doc;
-    FakeUi ui{doc};
+    FakeUi ui;
+    // Save, Copy and Wallpaper as the window registers them, with no window.
+    CCommandTable exports;
 };
 
 }  // namespace quarn::test

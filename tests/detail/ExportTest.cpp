@@ -62,7 +62,7 @@ protected:
             ASSERT_NE(dialog, nullptr);
             answer(*dialog);
         });
-        EXPECT_TRUE(RunExportCommand(57603, doc, nullptr));
+        EXPECT_TRUE(exports.Run(cmd::FileSave));
     }
 
     std::unique_ptr<CTimInfoView> view;
@@ -90,13 +90,14 @@ TEST_F(ExportTest, SaveDialogOffersTheDefaultNameAndTheFilterLastUsed)
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), c.offered);
     }
-    for (uint32_t last : {1u, 2u, 3u}) {
+    for (uint32_t last : {1u, 2u, 3u, 4u}) {
         doc.m_set.lastFilter = last;
         auto dialog = CreateSaveDialog(doc, nullptr);
-        ASSERT_EQ(dialog->nameFilters().size(), 3);
+        ASSERT_EQ(dialog->nameFilters().size(), 4);
         EXPECT_TRUE(dialog->nameFilters()[0].startsWith("Windows ビットマップファイル(*.bmp)"));
         EXPECT_TRUE(dialog->nameFilters()[1].startsWith("Tim形式画像ファイル(*.tim)"));
         EXPECT_TRUE(dialog->nameFilters()[2].startsWith("PNG ファイル (*.png)"));
+        EXPECT_TRUE(dialog->nameFilters()[3].startsWith("TIM (そのまま)(*.tim)"));
         EXPECT_TRUE(dialog->nameFilters()[last - 1].startsWith(dialog->selectedNameFilter()));
     }
 }
@@ -135,6 +136,42 @@ TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
     const std::string missing = dir.File("no/such/folder/x.bmp");
     EXPECT_FALSE(SaveCurrentImage(doc, missing, message));
     EXPECT_EQ(message, FormatText(LoadStringText(61204), missing));
+}
+
+// The filter of its own writes the image's bytes as the file holds them,
+// positions and block lengths included; the TIM filter writes them as 0.
+TEST_F(ExportTest, TimAsFoundKeepsTheImagesOwnBytes)
+{
+    TimShape shape;
+    shape.clutRows = 2;
+    shape.x = 320;
+    shape.y = 200;
+    shape.pixelLength = 0x1234;
+    const std::vector<uint8_t> tim = BuildTim(shape);
+    Select(AddImage("GAME.DAT", tim, 16, 1));
+    ASSERT_TRUE(doc.HasCurrentBitmap());
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters()[3]);
+        dialog.selectFile(QString::fromStdString(dir.File("found.tim")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadAll(dir.File("found.tim")), tim);
+    EXPECT_EQ(doc.m_set.lastFilter, 4u);
+    SaveWith([this](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters()[1]);
+        dialog.selectFile(QString::fromStdString(dir.File("written.tim")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(ReadAll(dir.File("written.tim")), BuildTimFile(doc.m_currentImage));
+    EXPECT_NE(ReadAll(dir.File("written.tim")), tim);
+
+    // A source that no longer holds the image: a message, no file.
+    std::filesystem::resize_file(doc.m_currentImage.m_pResult->m_strPath, 20);
+    std::string message;
+    EXPECT_FALSE(SaveCurrentImage(doc, dir.File("gone.tim"), message, WriteMode::CreateNew, true));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("gone.tim")));
+    EXPECT_NE(message.find("GAME.DAT"), std::string::npos) << message;
 }
 
 TEST_F(ExportTest, PngHoldsThePaneImageWithItsPaletteAndTransparency)
@@ -294,7 +331,7 @@ TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
     SelectImage("GAME.DAT", shape);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    EXPECT_TRUE(RunExportCommand(57634, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::EditCopy));
     const QMimeData* data = clipboard->mimeData();
     ASSERT_NE(data, nullptr);
     ASSERT_TRUE(data->hasImage());
@@ -307,10 +344,10 @@ TEST_F(ExportTest, CopyPutsTheImageAndItsBitmapBytesOnTheClipboard)
     // With no image the command does nothing.
     clipboard->clear();
     doc.Clear();
-    EXPECT_TRUE(RunExportCommand(57634, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::EditCopy));
     const QMimeData* after = clipboard->mimeData();
     EXPECT_TRUE(after == nullptr || !after->hasImage());
-    EXPECT_FALSE(RunExportCommand(57601, doc, nullptr));
+    EXPECT_FALSE(exports.Run(cmd::FileOpen));
 }
 
 TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
@@ -325,7 +362,7 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     const std::string expected = (std::filesystem::path(getenv("XDG_DATA_HOME")) / "Wendle" / "Quarn" /
                                   "Quarn壁紙.bmp").string();
     EXPECT_EQ(WallpaperPath(), expected);
-    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::Wallpaper));
     EXPECT_EQ(given, expected);
     EXPECT_EQ(ReadAll(expected), BitmapFileBytes());
     EXPECT_EQ(ui.waitDepth, 0);  // the command is over while the desktop still works
@@ -334,7 +371,7 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     EXPECT_TRUE(ui.messages.empty());
 
     // The desktop refuses, later: 61226 with the cause, when the answer comes.
-    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::Wallpaper));
     EXPECT_TRUE(ui.messages.empty());
     answer(false, FormatText(LoadStringText(61223), expected));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -348,7 +385,7 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     const std::string blocker = dir.Write("not-a-folder", {1});
     setenv("XDG_DATA_HOME", blocker.c_str(), 1);
     const std::string blocked = WallpaperPath();
-    EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+    EXPECT_TRUE(exports.Run(cmd::Wallpaper));
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
     EXPECT_TRUE(given.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -392,7 +429,7 @@ TEST_F(ExportTest, DesktopToolsRunWithoutHoldingTheWindow)
         std::filesystem::remove(log);
         ui.messages.clear();
         setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
-        EXPECT_TRUE(RunExportCommand(32788, doc, nullptr));
+        EXPECT_TRUE(exports.Run(cmd::Wallpaper));
         // Nothing has been told yet: the answer can only come through the event loop.
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_FALSE(std::filesystem::exists(log));

@@ -254,12 +254,12 @@ TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsC
     QAction* next = nullptr;
     for (QAction* a : menu->actions()) {
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        if (a->data().toUInt() == 32783)
+        if (a->data().toUInt() == cmd::NextPalette)
             next = a;
-        if (a->data().toUInt() == 32782) {
+        if (a->data().toUInt() == cmd::PrevPalette) {
             EXPECT_FALSE(a->isEnabled());  // palette 0 has no previous one
         }
-        if (a->data().toUInt() == 32803) {
+        if (a->data().toUInt() == cmd::Mask) {
             EXPECT_TRUE(a->isChecked());
         }
     }
@@ -279,7 +279,7 @@ TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsC
     for (QAction* a : zoom->actions())
         EXPECT_EQ(a->actionGroup(), steps);
     ASSERT_NE(steps->checkedAction(), nullptr);
-    EXPECT_EQ(steps->checkedAction()->data().toUInt(), 32793u + unsigned(doc.ZoomIndex()));
+    EXPECT_EQ(steps->checkedAction()->data().toUInt(), cmd::Zoom25 + unsigned(doc.ZoomIndex()));
     delete menu;
 }
 
@@ -302,17 +302,17 @@ TEST_F(InfoViewTest, PaletteCommandsWalkTheRowsAndZoomResetsTheScrollPositions)
     pane->horizontalScrollBar()->setValue(30);
     const auto shownRed = [pane] { return qRed(pane->DisplayImage().pixel(0, 0)); };
     for (int r = 1; r < 4; ++r) {
-        EXPECT_TRUE(doc.OnCommand(32783));
+        EXPECT_TRUE(doc.OnCommand(cmd::NextPalette));
         EXPECT_EQ(shownRed(), 8 * (r + 1));
         EXPECT_EQ(CTimInfoView::ValueTexts(doc.m_currentImage, doc.m_dZoom, doc.m_nPalette)[4],
                   "4 ( " + std::to_string(r + 1) + " )");
     }
     // A palette change keeps the scroll position.
     EXPECT_EQ(pane->horizontalScrollBar()->value(), 30);
-    EXPECT_TRUE(doc.OnCommand(32782));
+    EXPECT_TRUE(doc.OnCommand(cmd::PrevPalette));
     EXPECT_EQ(shownRed(), 8 * 3);
 
-    EXPECT_TRUE(doc.OnCommand(32799));  // 400 %
+    EXPECT_TRUE(doc.OnCommand(cmd::Zoom400));
     EXPECT_EQ(pane->Zoom(), 4.0);
     EXPECT_EQ(pane->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(pane->verticalScrollBar()->maximum(), 1200 - pane->viewport()->height());

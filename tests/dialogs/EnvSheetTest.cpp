@@ -199,7 +199,7 @@ public:
     }
 };
 
-TEST_F(EnvSheetTest, AssociationWithTheChosenIconIsSilent)
+TEST_F(EnvSheetTest, AssociationWithTheChosenIconSaysItIsDone)
 {
     test::TempDir dir;
     const std::string program = dir.File("quarn");
@@ -213,8 +213,9 @@ TEST_F(EnvSheetTest, AssociationWithTheChosenIconIsSilent)
     ASSERT_GE(page.IconList()->count(), 3);
     for (int icon : {2, 2, 1}) {
         page.IconList()->setCurrentRow(icon);
+        messages.clear();
         QTest::mouseClick(page.AssociateButton(), Qt::LeftButton);
-        EXPECT_TRUE(messages.empty()) << icon;
+        EXPECT_EQ(messages, std::vector<std::string>{res::kAssociationDone}) << icon;
         EXPECT_EQ(CFileAssociation(dirs, program).Status().iconIndex, icon) << "registering again overwrites";
     }
 }

@@ -1,9 +1,12 @@
 // The reading results list and the image count.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <atomic>
@@ -14,6 +17,7 @@
 #include "image/ReadResult.h"
 #include "res/Strings.h"
 #include "res/Texts.h"
+#include "ui/DialogBuilder.h"
 #include "ui/SysColors.h"
 
 using namespace quarn;
@@ -161,24 +165,66 @@ TEST(ImageCountDlg, CountsByDepthWithTheCounterWord)
     EXPECT_EQ(dlg.Text(4), "6 枚");
 }
 
+// The etched line's place comes from the template's own units: the 24-bit
+// count at (104, 61, 45, 8), the total at (104, 79, 45, 8) and "合計：" at
+// (55, 79, 44, 8); y lies halfway between the count's bottom and the total's
+// top, the line runs from 5 pixels left of "合計：" to 5 past the count, its
+// end point not drawn.
 TEST(ImageCountDlg, SeparatorRunsBetweenTheLastRowAndTheTotal)
 {
     CImageCountDlg dlg;
     dlg.show();
-    const QRect a = dlg.findChild<QWidget*>("1018")->geometry();
-    const QRect b = dlg.findChild<QWidget*>("1019")->geometry();
-    const int y = dlg.SeparatorY();
-    EXPECT_GT(y, a.bottom());
-    EXPECT_LT(y + 1, b.top());
+    const CDialogUnits du(dlg.font());
+    const int countBottom = du.Y(61 + 8);
+    const int totalTop = du.Y(79);
+    const int y = countBottom + (totalTop - countBottom) / 2;
+    const int left = du.X(55) - 5;
+    const int end = du.X(104 + 45) + 5;
+    ASSERT_LT(left, end);
     const QImage shot = dlg.grab().toImage();
     const QColor shadow = GetSysColor(SysColor::BtnShadow, dlg.palette());
     const QColor light = GetSysColor(SysColor::BtnHighlight, dlg.palette());
-    for (int x : {dlg.SeparatorLeft(), (dlg.SeparatorLeft() + dlg.SeparatorRight()) / 2, dlg.SeparatorRight() - 1}) {
+    for (int x : {left, (left + end) / 2, end - 1}) {
         EXPECT_EQ(shot.pixel(x, y), shadow.rgb()) << x;
         EXPECT_EQ(shot.pixel(x, y + 1), light.rgb()) << x;
     }
-    EXPECT_NE(shot.pixel(dlg.SeparatorRight(), y), shadow.rgb()) << "the end point is not drawn";
-    EXPECT_NE(shot.pixel(dlg.SeparatorLeft() - 1, y), shadow.rgb());
+    EXPECT_NE(shot.pixel(end, y), shadow.rgb()) << "the end point is not drawn";
+    EXPECT_NE(shot.pixel(left - 1, y), shadow.rgb());
+    EXPECT_NE(shot.pixel((left + end) / 2, y - 1), shadow.rgb());
+    EXPECT_NE(shot.pixel((left + end) / 2, y + 2), light.rgb());
+}
+
+// The list grows with the dialog and Close keeps its corner; the template's
+// size is the smallest. A path the column cuts short shows whole in a tool tip.
+TEST(ReadResultDlg, ResizesAndShowsCutTextInATip)
+{
+    CReadResultList list;
+    const std::string longPath = "/" + std::string(200, 'p') + "/file.bin";
+    AddResult(list, longPath, 0, 1);
+    AddResult(list, "/s", 0, 1);
+    CReadResultDlg dlg(list);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QSize start = dlg.size();
+    QWidget* close = dlg.findChild<QWidget*>("2");
+    const QRect listAt = dlg.List()->geometry();
+    const QPoint closeAt = close->pos();
+    EXPECT_EQ(dlg.minimumSize(), start);
+    dlg.resize(start + QSize(200, 100));
+    QTRY_COMPARE(dlg.size(), start + QSize(200, 100));
+    EXPECT_EQ(dlg.List()->geometry(), QRect(listAt.topLeft(), listAt.size() + QSize(200, 100)));
+    EXPECT_EQ(close->pos(), closeAt + QPoint(200, 100));
+
+    QTreeView* view = dlg.List();
+    auto tipAt = [&](int row, int column) {
+        QToolTip::hideText();
+        const QRect cell = view->visualRect(dlg.Model()->index(row, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1, 2), QString()) << "a path that fits has no tip";
+    EXPECT_EQ(tipAt(0, 2).toStdString(), longPath);
 }
 
 }  // namespace

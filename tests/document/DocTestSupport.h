@@ -63,12 +63,6 @@ public:
         ++waitCount;
     }
     void EndWaitCursor() override { --waitDepth; }
-    bool RunGuiCommand(unsigned id) override
-    {
-        guiCommands.push_back(id);
-        sheetPageAtCall = doc ? doc->m_nSheetPage : -1;
-        return guiResult;
-    }
 
     std::string openResult;  // empty: cancelled
     int openCalls = 0;
@@ -82,10 +76,6 @@ public:
     std::vector<std::string> opened;
     int waitDepth = 0;
     int waitCount = 0;
-    std::vector<unsigned> guiCommands;
-    bool guiResult = true;
-    int sheetPageAtCall = -1;
-    const CQuarnDoc* doc = nullptr;
 };
 
 // Records each hint with whether the document was idle when it arrived.

@@ -24,7 +24,6 @@ protected:
     DocTest()
     {
         doc = std::make_unique<CQuarnDoc>();
-        ui.doc = doc.get();
         doc->SetUi(&ui);
         log = std::make_unique<HintLog>(*doc);
     }
@@ -64,12 +63,10 @@ protected:
 TEST_F(DocTest, EnableRulesFollowTheDocumentState)
 {
     using namespace cmd;
-    const std::vector<unsigned> ruled = {FileOpen, OpenFolder, FileSave, OpenCollection, SaveCollection,
-                                         AbortReading, ClearImages, SlideShow, PrevPalette, NextPalette,
-                                         ZoomIn, ZoomOut, EditCopy, Wallpaper, ReadResults, Options, BackColour};
-    const std::vector<unsigned> always = {Mask, Zoom25, Zoom25 + 3, Zoom400, CountImages, ScrollDraw,
-                                          Environment, SlideSettings, HelpTopics};
-    const std::set<unsigned> idleOnly = {FileOpen, OpenFolder, OpenCollection, Options, BackColour};
+    const std::vector<unsigned> ruled = {FileOpen, OpenFolder, OpenCollection, SaveCollection, AbortReading,
+                                         ClearImages, SlideShow, PrevPalette, NextPalette, ZoomIn, ZoomOut};
+    const std::vector<unsigned> always = {Mask, Zoom25, Zoom100, Zoom400, ScrollDraw, SlideSettings, HelpTopics};
+    const std::set<unsigned> idleOnly = {FileOpen, OpenFolder, OpenCollection};
     const std::set<unsigned> zoom = {ZoomIn, ZoomOut};
     auto with = [](std::set<unsigned> a, std::initializer_list<unsigned> more) {
         a.insert(more);
@@ -90,23 +87,17 @@ TEST_F(DocTest, EnableRulesFollowTheDocumentState)
     } cases[] = {
         {"idle, empty", false, 0, 0, false, 0, 0, 1.0, idle},
         {"reading, empty", true, 0, 0, false, 0, 0, 1.0, with(zoom, {AbortReading})},
-        {"idle, a result without images", false, 1, 0, false, 0, 0, 1.0, with(idle, {SaveCollection, ReadResults})},
-        {"idle, images", false, 2, 3, false, 0, 0, 1.0,
-         with(idle, {SaveCollection, ReadResults, ClearImages, SlideShow})},
+        {"idle, a result without images", false, 1, 0, false, 0, 0, 1.0, with(idle, {SaveCollection})},
+        {"idle, images", false, 2, 3, false, 0, 0, 1.0, with(idle, {SaveCollection, ClearImages, SlideShow})},
         {"reading, images", true, 2, 3, false, 0, 0, 1.0, with(zoom, {AbortReading})},
-        {"reading, image shown", true, 1, 1, true, 4, 1, 1.0,
-         with(with(zoom, {AbortReading, PrevPalette, NextPalette}), {FileSave, EditCopy, Wallpaper})},
-        {"16/24-bit shown", false, 1, 1, true, 0, 0, 1.0,
-         with(with(idle, {SaveCollection, ReadResults, ClearImages, SlideShow}), {FileSave, EditCopy, Wallpaper})},
-        {"1 palette", false, 0, 0, true, 1, 0, 1.0, with(idle, {FileSave, EditCopy, Wallpaper})},
-        {"4 palettes at 0", false, 0, 0, true, 4, 0, 1.0, with(idle, {FileSave, EditCopy, Wallpaper, NextPalette})},
-        {"4 palettes at 1", false, 0, 0, true, 4, 1, 1.0,
-         with(idle, {FileSave, EditCopy, Wallpaper, NextPalette, PrevPalette})},
-        {"4 palettes at 2", false, 0, 0, true, 4, 2, 1.0,
-         with(idle, {FileSave, EditCopy, Wallpaper, NextPalette, PrevPalette})},
-        {"4 palettes at 3", false, 0, 0, true, 4, 3, 1.0, with(idle, {FileSave, EditCopy, Wallpaper, PrevPalette})},
-        {"4 palettes, index past the end", false, 0, 0, true, 4, 7, 1.0,
-         with(idle, {FileSave, EditCopy, Wallpaper, PrevPalette})},
+        {"reading, image shown", true, 1, 1, true, 4, 1, 1.0, with(zoom, {AbortReading, PrevPalette, NextPalette})},
+        {"16/24-bit shown", false, 1, 1, true, 0, 0, 1.0, with(idle, {SaveCollection, ClearImages, SlideShow})},
+        {"1 palette", false, 0, 0, true, 1, 0, 1.0, idle},
+        {"4 palettes at 0", false, 0, 0, true, 4, 0, 1.0, with(idle, {NextPalette})},
+        {"4 palettes at 1", false, 0, 0, true, 4, 1, 1.0, with(idle, {NextPalette, PrevPalette})},
+        {"4 palettes at 2", false, 0, 0, true, 4, 2, 1.0, with(idle, {NextPalette, PrevPalette})},
+        {"4 palettes at 3", false, 0, 0, true, 4, 3, 1.0, with(idle, {PrevPalette})},
+        {"4 palettes, index past the end", false, 0, 0, true, 4, 7, 1.0, with(idle, {PrevPalette})},
         {"4 palettes, re-read failed", false, 0, 0, false, 4, 1, 1.0, idle},
         {"zoom 4.0", false, 0, 0, false, 0, 0, 4.0, with(idleOnly, {ZoomOut})},
         {"zoom 0.25", false, 0, 0, false, 0, 0, 0.25, with(idleOnly, {ZoomIn})},
@@ -193,7 +184,7 @@ TEST_F(DocTest, ZoomWalksAllSevenSteps)
     }
     log->hints.clear();
     doc->m_dZoom = 1.0;
-    doc->OnCommand(cmd::Zoom25 + 3);  // "100%" at 1.0
+    doc->OnCommand(cmd::Zoom100);  // at 1.0 already
     EXPECT_EQ(log->hints, Hints{HINT_ZOOM});
     EXPECT_EQ(ui.waitDepth, 0);
 }
@@ -477,34 +468,6 @@ TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
     }
     std::sort(rootFiles.begin(), rootFiles.end());
     EXPECT_EQ(doc->m_fileList, rootFiles);
-}
-
-TEST_F(DocTest, GuiCommandsGoToTheWindowSide)
-{
-    const unsigned ids[] = {cmd::FileSave, cmd::EditCopy, cmd::Wallpaper, cmd::Options, cmd::Environment,
-                            cmd::BackColour, cmd::ReadResults, cmd::CountImages};
-    doc->OpenArguments({"a"});
-    FinishRead(*doc);
-    ShowImage(1, 0);
-    for (unsigned id : ids) {
-        doc->m_nSheetPage = 2;
-        ui.guiCommands.clear();
-        EXPECT_TRUE(doc->OnCommand(id)) << id;
-        EXPECT_EQ(ui.guiCommands, std::vector<unsigned>{id});
-        EXPECT_EQ(ui.sheetPageAtCall, id == cmd::BackColour ? 0 : 2) << id;
-    }
-    ui.guiResult = false;
-    EXPECT_FALSE(doc->OnCommand(cmd::Environment));
-
-    ui.guiCommands.clear();
-    doc->m_idleEvent.Reset();
-    EXPECT_TRUE(doc->OnCommand(cmd::Options)) << "disabled: handled by doing nothing";
-    EXPECT_TRUE(ui.guiCommands.empty());
-    doc->m_idleEvent.Set();
-
-    doc->SetUi(nullptr);
-    EXPECT_FALSE(doc->OnCommand(cmd::Environment));
-    EXPECT_FALSE(doc->OnCommand(cmd::AppAbout));
 }
 
 TEST_F(DocTest, HelpWithoutItsFileShowsTheMissingPath)

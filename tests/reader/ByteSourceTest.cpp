@@ -116,6 +116,66 @@ TEST(ByteSource, RawReadsFollowTheDataSectors)
     EXPECT_FALSE(source.DiscAddressOf(2352 * 2 + 100, lba, within));
 }
 
+// A mode 2 disc (form 2 sectors between the form 1 ones) with its volume
+// descriptor in sector 16, as 2352-, 2448- and 2336-byte sectors: each reads
+// the same data at its own offsets, and only a file of the right shape is
+// taken for one.
+TEST(ByteSource, EveryStrideReadsTheSameData)
+{
+    auto stream = Counting(40 * 2048);
+    const uint8_t volume[] = {0x01, 'C', 'D', '0', '0', '1'};
+    std::copy(std::begin(volume), std::end(volume), stream.begin() + 16 * 2048);
+    const auto base = BuildRaw(stream, [](size_t s) { return s > 20 && s % 3 == 0 ? RawSector::form2 : RawSector::form1; });
+    TempDir dir;
+    const struct Form {
+        uint32_t stride;
+        ByteLayout layout;
+    } forms[] = {{2352, ByteLayout::raw2352}, {2448, ByteLayout::raw2448}, {2336, ByteLayout::raw2336}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.stride);
+        const auto raw = form.stride == 2352 ? base : test::Restride(base, form.stride);
+        CByteSource source;
+        ASSERT_TRUE(source.Open(dir.Write("disc", raw.file)));
+        ASSERT_EQ(source.Layout(), form.layout);
+        EXPECT_EQ(source.SectorCount(), base.file.size() / 2352);
+        for (uint64_t start : {0ull, 2047ull, 2048ull, 20 * 2048ull + 5, 30 * 2048ull + 2000}) {
+            std::vector<uint8_t> got(raw.stream.size());
+            const size_t n = source.Read(raw.FileOffsetOf(start), got.data(), got.size());
+            ASSERT_EQ(n, raw.stream.size() - start) << start;
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n),
+                                   raw.stream.begin() + static_cast<std::ptrdiff_t>(start)))
+                << start;
+            uint64_t lba = 0;
+            uint32_t within = 0;
+            ASSERT_TRUE(source.DiscAddressOf(raw.FileOffsetOf(start), lba, within));
+            EXPECT_EQ((raw.FileOffsetOf(start) / form.stride), lba);
+            EXPECT_EQ(within, start % 2048);
+        }
+        uint8_t sector[2048];
+        ASSERT_TRUE(source.ReadUserSector(16, sector));
+        EXPECT_TRUE(std::equal(sector, sector + 2048, stream.begin() + 16 * 2048));
+        EXPECT_FALSE(source.ReadUserSector(21, sector));  // form 2
+
+        // Cut short, the file is plain bytes; read with sectors off too.
+        const std::vector<uint8_t> cut(raw.file.begin(), raw.file.end() - 1);
+        ASSERT_TRUE(source.Open(dir.Write("cut", cut)));
+        EXPECT_EQ(source.Layout(), ByteLayout::plain);
+        ASSERT_TRUE(source.Open(dir.Write("disc", raw.file), SectorMode::off));
+        EXPECT_EQ(source.Layout(), ByteLayout::plain);
+    }
+    // Whole 2448-byte strides need the sync pattern at the start of the first
+    // two; whole 2336-byte ones the volume descriptor at byte 8 of sector 16.
+    auto wide = test::Restride(base, 2448).file;
+    wide[2448 + 5] = 0;
+    auto narrow = test::Restride(base, 2336).file;
+    narrow[16 * 2336 + 9] = 'X';
+    for (const auto& bytes : {wide, narrow}) {
+        CByteSource source;
+        ASSERT_TRUE(source.Open(dir.Write("almost", bytes)));
+        EXPECT_EQ(source.Layout(), ByteLayout::plain);
+    }
+}
+
 TEST(ByteSource, PlainFilesReadAsTheyAre)
 {
     TempDir dir;

@@ -49,11 +49,29 @@ struct CScanRun {
     CManualResetEvent abort{false};
     CRecordingSink sink;
 
-    bool Scan(const std::vector<std::string>& files, CScanOptions options = {})
+    bool Scan(const std::vector<std::string>& files, CScanOptions options = {}, CScanTuning tuning = {})
     {
-        return CScanEngine(list, progress, abort).ScanFiles(files, options, sink);
+        CScanEngine engine(list, progress, abort);
+        engine.SetTuning(tuning);
+        return engine.ScanFiles(files, options, sink);
     }
 };
+
+// The ways a file's search is shared out: the defaults, one thread, and a
+// pool with runs so small that images lie across many run ends (and a run
+// of a few steps, whose step ends are crossed too).
+struct CSplit {
+    int readMB;
+    CScanTuning tuning;
+};
+const CSplit kSplits[] = {
+    {1, {}}, {2, {}}, {1, {1, 4099}}, {1, {2, 300007}}, {1, {8, 4099}}, {1, {8, 65536}},
+};
+std::string Describe(const CSplit& split)
+{
+    return "ReadMB " + std::to_string(split.readMB) + ", workers " + std::to_string(split.tuning.workers) +
+           ", run " + std::to_string(split.tuning.chunkBytes);
+}
 
 CScanOptions Options(int readMB, const std::string& dumpFolder = {})
 {
@@ -122,6 +140,10 @@ TEST(ScanEngine, ContainerMatchesADirectParseAtEveryOffset)
     Place(data, 900000, {0x10, 0, 0, 0, 0x18, 0, 0, 0});
     Place(data, 900100, BuildTim({.depth = 4, .clutColors = 257, .w = 1, .h = 1}));
     Place(data, 900900, BuildTim({.depth = 16, .w = 1, .h = 513}));
+    // Across the end of the first read step of a run, with one after it in
+    // the same step, which is settled first.
+    Place(data, 128 * 1024 - 50, BuildTim({.depth = 16, .w = 20, .h = 2}));
+    Place(data, 128 * 1024 + 100, BuildTim({.depth = 16, .w = 2, .h = 2}));
     // An image cut off by the end of the file.
     std::vector<uint8_t> tail = BuildTim({.depth = 16, .w = 8, .h = 8});
     data.resize(data.size() - 50);
@@ -132,13 +154,14 @@ TEST(ScanEngine, ContainerMatchesADirectParseAtEveryOffset)
     const auto expected = ParseEveryOffset(path, data);
     ASSERT_GE(expected.size(), 8u);
 
-    for (int readMB : {1, 2}) {
+    for (const CSplit& split : kSplits) {
+        SCOPED_TRACE(Describe(split));
         CScanRun run;
-        ASSERT_TRUE(run.Scan({path}, Options(readMB)));
+        ASSERT_TRUE(run.Scan({path}, Options(split.readMB), split.tuning));
         ASSERT_EQ(run.list.GetResultCount(), 1u);
         const CReadResult& result = *run.list.GetResult(0);
         EXPECT_EQ(result.m_nErrorCode, 0);
-        ASSERT_EQ(result.m_images.size(), expected.size()) << "ReadMB " << readMB;
+        ASSERT_EQ(result.m_images.size(), expected.size());
         for (size_t k = 0; k < expected.size(); ++k) {
             const CTimImage& got = *result.m_images[k];
             const CTimImage& want = expected[k]->image;
@@ -223,12 +246,13 @@ TEST(ScanEngine, RawImagesAreReadThroughTheirDataSectors)
     TempDir dir;
     const std::string path = dir.Write("disc.bin", file);
 
-    for (int readMB : {1, 2}) {
+    for (const CSplit& split : kSplits) {
+        SCOPED_TRACE(Describe(split));
         CScanRun run;
-        ASSERT_TRUE(run.Scan({path}, Options(readMB)));
+        ASSERT_TRUE(run.Scan({path}, Options(split.readMB), split.tuning));
         const CReadResult& result = *run.list.GetResult(0);
         EXPECT_EQ(result.m_nErrorCode, 0);
-        ASSERT_EQ(result.m_images.size(), expected.size()) << "ReadMB " << readMB;
+        ASSERT_EQ(result.m_images.size(), expected.size());
         for (size_t k = 0; k < expected.size(); ++k) {
             const CTimImage& got = *result.m_images[k];
             const CTimImage& want = expected[k]->image;
@@ -238,7 +262,7 @@ TEST(ScanEngine, RawImagesAreReadThroughTheirDataSectors)
             EXPECT_EQ(got.m_nWidth, want.m_nWidth);
             EXPECT_EQ(got.m_nHeight, want.m_nHeight);
             EXPECT_EQ(got.m_nDepth, want.m_nDepth);
-            if (readMB == 1) {
+            if (&split == &kSplits[0]) {
                 // Read again from its file offset, as every view and the
                 // extraction do: the very bytes of the data stream.
                 CTimImage again;
@@ -262,6 +286,45 @@ TEST(ScanEngine, RawImagesAreReadThroughTheirDataSectors)
     off.sectors = SectorMode::off;
     ASSERT_TRUE(plain.Scan({path}, off));
     EXPECT_EQ(plain.list.GetResult(0)->m_images.size(), ParseEveryOffset(path, file).size());
+}
+
+// The same mode 2 disc as 2352-, 2448- and 2336-byte sectors gives the same
+// images, each at its own file offset, and each reads again there.
+TEST(ScanEngine, EverySectorSizeGivesTheSameImages)
+{
+    std::mt19937 rng(8);
+    std::vector<uint8_t> stream(kMiB + 100000);
+    for (auto& b : stream)
+        b = static_cast<uint8_t>(rng() % 9 == 0 ? 0x10 : rng() % 3 == 0 ? 0 : rng());
+    const uint8_t volume[] = {0x01, 'C', 'D', '0', '0', '1'};
+    std::copy(std::begin(volume), std::end(volume), stream.begin() + 16 * 2048);
+    Place(stream, 100, BuildTim({.depth = 16, .w = 40, .h = 30}));
+    Place(stream, 2048 - 4, BuildTim({.depth = 4, .clutColors = 16, .w = 2, .h = 5}));
+    Place(stream, kMiB - 30, BuildTim({.depth = 16, .w = 200, .h = 3}));
+    Place(stream, 600000, BuildTim({.depth = 8, .clutColors = 256, .w = 300, .h = 20}));
+    const auto base = test::BuildRaw(stream, [](size_t s) { return s > 20 && s % 7 == 3 ? test::RawSector::form2 : test::RawSector::form1; });
+    const auto expected = ParseStream(base.stream);
+    ASSERT_GE(expected.size(), 4u);
+    TempDir dir;
+    for (uint32_t stride : {2352u, 2448u, 2336u}) {
+        SCOPED_TRACE(stride);
+        const auto raw = stride == 2352 ? base : test::Restride(base, stride);
+        const std::string path = dir.Write("disc" + std::to_string(stride), raw.file);
+        CScanRun run;
+        ASSERT_TRUE(run.Scan({path}, Options(1)));
+        const CReadResult& result = *run.list.GetResult(0);
+        ASSERT_EQ(result.m_images.size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const CTimImage& got = *result.m_images[k];
+            const CTimImage& want = expected[k]->image;
+            EXPECT_EQ(got.m_nOffset, static_cast<int64_t>(raw.FileOffsetOf(static_cast<uint64_t>(expected[k]->offset))));
+            CTimImage again;
+            ASSERT_TRUE(ReReadImage(path, got.m_nOffset, {got.m_nWidth, got.m_nHeight, got.m_nDepth, got.m_nClutRows},
+                                    again));
+            ASSERT_EQ(again.m_nPixelSize, want.m_nPixelSize);
+            EXPECT_EQ(0, std::memcmp(again.m_pPixel.get(), want.m_pPixel.get(), want.m_nPixelSize));
+        }
+    }
 }
 
 // A collection made from a raw image keeps file offsets, and its images read
@@ -296,13 +359,14 @@ TEST(ScanEngine, ChunkEndsOfAPlainFile)
 {
     const size_t S = kMiB;
     TempDir dir;
-    for (size_t at : {S - 200, S - 30, S - 21, S - 9, S - 8, S - 5, S - 1, S}) {
+    for (size_t at : {S - 200, S - 30, S - 21, S - 9, S - 8, S - 5, S - 1, S})
+    for (const CScanTuning& tuning : {CScanTuning{}, CScanTuning{8, S / 4}}) {
         std::vector<uint8_t> data(2 * S + 100, 0);
         Place(data, at, BuildTim({.depth = 8, .clutColors = 4, .w = 3, .h = 2}));
         Place(data, at - 40, BuildTim({.depth = 16, .w = 1, .h = 1}));
         const std::string path = dir.Write("edge", data);
         CScanRun run;
-        ASSERT_TRUE(run.Scan({path}, Options(1)));
+        ASSERT_TRUE(run.Scan({path}, Options(1), tuning));
         const auto& images = run.list.GetResult(0)->m_images;
         ASSERT_EQ(images.size(), 2u) << "at S - " << S - at;
         EXPECT_EQ(images[0]->m_nOffset, static_cast<int64_t>(at - 40));
@@ -435,13 +499,16 @@ TEST(ScanEngine, AbortEndsTheCurrentFileAndDropsTheRest)
     }
 }
 
-TEST(ScanEngine, AFileThatShrinksWhileReadEndsCleanly)
+// A file cut while it is read was not read to the length it had when it was
+// opened: that is a read error of that file, and the images found before the
+// cut stay; the next file is read as usual.
+TEST(ScanEngine, AFileCutWhileReadIsAReadErrorAndKeepsTheImagesBefore)
 {
     TempDir dir;
     std::vector<uint8_t> data(3 * kMiB, 0);
     Place(data, 100, BuildTim({.depth = 16, .w = 1, .h = 1}));
-    // Straddles the first chunk end, so its read through the second handle
-    // meets the cut.
+    // Straddles the first chunk end: read on from the file with the first
+    // chunk, before the cut.
     Place(data, kMiB - 20, BuildTim({.depth = 16, .w = 64, .h = 1}));
     Place(data, 2 * kMiB + 5, BuildTim({.depth = 16, .w = 1, .h = 1}));
     const std::string path = dir.Write("shrinking", data);
@@ -449,16 +516,103 @@ TEST(ScanEngine, AFileThatShrinksWhileReadEndsCleanly)
 
     CScanRun run;
     run.sink.onImage = [&](CReadResult& r) {
-        if (r.m_strPath == path) {
+        if (r.m_strPath == path && r.m_images.size() == 1) {
             ASSERT_EQ(truncate(path.c_str(), kMiB), 0);
         }
     };
-    ASSERT_TRUE(run.Scan({path, next}));
+    ASSERT_TRUE(run.Scan({path, next}, Options(1), {1, 0}));
     ASSERT_EQ(run.list.GetResultCount(), 2u);
-    EXPECT_EQ(run.list.GetResult(0)->m_images.size(), 1u);
-    EXPECT_EQ(run.list.GetResult(0)->m_nErrorCode, 0);
+    EXPECT_EQ(run.list.GetResult(0)->m_images.size(), 2u);
+    EXPECT_EQ(run.list.GetResult(0)->m_nErrorCode, CFileException::endOfFile);
+    EXPECT_EQ(run.sink.failures, (std::vector<int32_t>{CFileException::endOfFile}));
     EXPECT_EQ(run.list.GetResult(1)->m_images.size(), 1u);
+    EXPECT_EQ(run.list.GetResult(1)->m_nErrorCode, 0);
     EXPECT_EQ(run.sink.codes.size(), 4u);
+}
+
+// Images every few kilobytes, of several sizes, in a file of many runs.
+struct CPlaced {
+    size_t at;
+    size_t size;
+};
+std::vector<uint8_t> ManyImages(size_t length, std::vector<CPlaced>& placed)
+{
+    std::vector<uint8_t> data(length, 0);
+    std::mt19937 rng(11);
+    for (size_t at = 33; at + 4000 < length; at += 1000 + rng() % 6000) {
+        const auto tim = BuildTim({.depth = 16, .w = static_cast<uint16_t>(1 + rng() % 40), .h = 3});
+        Place(data, at, tim);
+        placed.push_back({at, tim.size()});
+    }
+    return data;
+}
+
+// A stop part way, and a file cut part way, leave a prefix of the whole
+// result, numbered as in it, whatever the threads: the stop ends where it
+// was seen, the cut keeps exactly the images that end before it.
+TEST(ScanEngine, StopAndCutPartWayLeaveAPrefix)
+{
+    TempDir dir;
+    std::vector<CPlaced> placed;
+    const auto data = ManyImages(3 * kMiB + 777, placed);
+    ASSERT_GT(placed.size(), 500u);
+    const std::string path = dir.Write("many", data);
+    const size_t cut = 2 * kMiB + 12345;
+    size_t before = 0;
+    while (placed[before].at + placed[before].size <= cut)
+        ++before;
+
+    for (const CSplit& split : kSplits) {
+        SCOPED_TRACE(Describe(split));
+        CScanRun whole;
+        ASSERT_TRUE(whole.Scan({path}, Options(split.readMB), split.tuning));
+        const auto& all = whole.list.GetResult(0)->m_images;
+        ASSERT_EQ(all.size(), placed.size());
+        for (size_t k = 0; k < all.size(); ++k) {
+            ASSERT_EQ(all[k]->m_nOffset, static_cast<int64_t>(placed[k].at));
+            ASSERT_EQ(all[k]->m_nNumber, static_cast<int32_t>(k + 1));
+        }
+
+        CScanRun stopped;
+        stopped.sink.onImage = [&](CReadResult& r) {
+            if (r.m_images.size() == 300)
+                stopped.abort.Set();
+        };
+        EXPECT_FALSE(stopped.Scan({path, path}, Options(split.readMB), split.tuning));
+        ASSERT_EQ(stopped.list.GetResultCount(), 1u);
+        const auto& prefix = stopped.list.GetResult(0)->m_images;
+        ASSERT_EQ(prefix.size(), 300u);
+        for (size_t k = 0; k < prefix.size(); ++k) {
+            EXPECT_EQ(prefix[k]->m_nOffset, all[k]->m_nOffset);
+            EXPECT_EQ(prefix[k]->m_nNumber, all[k]->m_nNumber);
+        }
+
+        // Cut once the length is taken, before a byte is read.
+        const std::string copy = dir.Write("cut", data);
+        struct CCuttingSink : CRecordingSink {
+            std::string path;
+            size_t cut = 0;
+            void FileOpened(const CReadResult& result, ByteLayout) override
+            {
+                if (result.m_strPath == path) {
+                    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+                }
+            }
+        } sink;
+        sink.path = copy;
+        sink.cut = cut;
+        CScanRun cutRun;
+        CScanEngine engine(cutRun.list, cutRun.progress, cutRun.abort);
+        engine.SetTuning(split.tuning);
+        ASSERT_TRUE(engine.ScanFiles({copy, path}, Options(split.readMB), sink));
+        const CReadResult& cutResult = *cutRun.list.GetResult(0);
+        EXPECT_EQ(cutResult.m_nErrorCode, CFileException::endOfFile);
+        ASSERT_EQ(cutResult.m_images.size(), before);
+        for (size_t k = 0; k < before; ++k)
+            EXPECT_EQ(cutResult.m_images[k]->m_nOffset, all[k]->m_nOffset);
+        EXPECT_EQ(sink.failures, (std::vector<int32_t>{CFileException::endOfFile}));
+        EXPECT_EQ(cutRun.list.GetResult(1)->m_images.size(), placed.size());
+    }
 }
 
 TEST(ScanEngine, DumpFolderGetsEachImageOnlyWhenItExists)

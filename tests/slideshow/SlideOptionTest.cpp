@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +19,7 @@
 #include "res/Dialogs.h"
 #include "slideshow/SlideOptionDlg.h"
 #include "ui/MessageBox.h"
+#include "ui/UpDown.h"
 
 using namespace quarn;
 using namespace quarn::res;
@@ -45,9 +45,10 @@ TEST(SlideOption, OpensWithTheDefaults)
     };
     for (const auto& c : checks)
         EXPECT_EQ(Checked(d, c.id), c.checked) << c.id;
-    for (int id : {IDC_SS_TIME_LABEL, IDC_SS_TIME, IDC_SS_COLOR, IDC_SS_COLOR_TEXT, IDC_SS_RATIO, IDC_SS_RATIO_TEXT})
+    for (int id : {IDC_SS_TIME_LABEL, IDC_SS_TIME, IDC_SS_TIME_SPIN, IDC_SS_COLOR, IDC_SS_COLOR_TEXT, IDC_SS_RATIO,
+                   IDC_SS_RATIO_TEXT})
         EXPECT_FALSE(Enabled(d, id)) << id;
-    EXPECT_EQ(d.SecondsBox()->value(), 3);
+    EXPECT_EQ(d.SecondsBox()->text(), QStringLiteral("3"));
     EXPECT_EQ(Text(d, IDC_SS_COLOR_TEXT), QStringLiteral("現在の色： システムウィンドウ色"));
     EXPECT_EQ(d.Slider()->value(), 3);
     EXPECT_EQ(Text(d, IDC_SS_RATIO_TEXT), QStringLiteral("100%"));
@@ -115,16 +116,18 @@ TEST(SlideOption, ClicksEnableTheirControlsAndTheGroupsStayApart)
     EXPECT_EQ(Text(d, IDC_SS_RATIO_TEXT), QStringLiteral("25%"));
     QTest::keyClick(slider, Qt::Key_Right);
     EXPECT_EQ(Text(d, IDC_SS_RATIO_TEXT), QStringLiteral("50%"));
-    QSpinBox* spin = d.SecondsBox();
+    QLineEdit* seconds = d.SecondsBox();
+    CUpDown* spin = d.SecondsSpin();
     click(IDC_SS_USE_TIME);
-    spin->setValue(2);
-    spin->stepDown();
-    spin->stepDown();
-    EXPECT_EQ(spin->value(), 1);
-    spin->setValue(59);
-    spin->stepUp();
-    spin->stepUp();
-    EXPECT_EQ(spin->value(), 60);
+    EXPECT_TRUE(Enabled(d, IDC_SS_TIME_SPIN));
+    seconds->setText(QStringLiteral("2"));
+    spin->Step(-1);
+    spin->Step(-1);
+    EXPECT_EQ(seconds->text(), QStringLiteral("1"));
+    seconds->setText(QStringLiteral("59"));
+    spin->Step(+1);
+    spin->Step(+1);
+    EXPECT_EQ(seconds->text(), QStringLiteral("60"));
 
     d.accept();
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -158,20 +161,49 @@ TEST(SlideOption, DisabledControlsKeepTheirValuesAndAllAdvancesMayBeOff)
     EXPECT_EQ(d.Values().useSpace + d.Values().useLButton + d.Values().useTime, 0u);
 }
 
+// A stored interval outside 1 to 60 reaches the edit as stored; the range
+// prompt shows as soon as the dialog is up, and OK is refused until the user
+// corrects it.
 TEST(SlideOption, OutOfRangeValues)
 {
-    for (uint32_t time : {0u, 99u}) {
+    std::vector<std::string> messages;
+    SetMessageBoxHook([&](const std::string& text) { messages.push_back(text); });
+    for (uint32_t time : {0u, 99u, 4294967295u}) {
+        messages.clear();
         CSlideValues in;
         in.time = time;
+        in.useTime = 1;
         in.kindMask = 5;
         CSlideOptionDlg d(in);
+        EXPECT_EQ(d.SecondsBox()->text(), QString::number(time));
         for (int id : {IDC_SS_KIND_MASK_INFO, IDC_SS_KIND_MASK_ALWAYS, IDC_SS_KIND_MASK_NEVER})
             EXPECT_FALSE(Checked(d, id)) << id;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QTRY_COMPARE(messages.size(), size_t(1));
+        EXPECT_EQ(messages[0], "1 から 60 までの整数を入力してください。") << time;
+        EXPECT_EQ(d.SecondsBox()->text(), QString::number(time)) << "nothing is clamped behind the user's back";
+
+        d.accept();
+        EXPECT_TRUE(d.isVisible()) << time;
+        EXPECT_EQ(messages.size(), 2u);
+        EXPECT_EQ(QApplication::focusWidget(), d.SecondsBox());
+        // The arrows start from the nearer end of the range.
+        d.SecondsSpin()->Step(time == 0 ? +1 : -1);
+        EXPECT_EQ(d.SecondsBox()->text(), QStringLiteral("%1").arg(time == 0 ? 2 : 59));
         d.accept();
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(d.Values().time, time == 0 ? 1u : 60u);
+        EXPECT_EQ(d.Values().time, time == 0 ? 2u : 59u);
         EXPECT_EQ(d.Values().kindMask, 5u) << "a group with no check hands back what came in";
     }
+    // A stored value inside the range opens without a prompt.
+    messages.clear();
+    CSlideOptionDlg d{CSlideValues{}};
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTest::qWait(20);
+    EXPECT_TRUE(messages.empty());
+    SetMessageBoxHook({});
 }
 
 TEST(SlideOption, UnacceptableSecondsKeepTheDialogOpen)
@@ -183,10 +215,9 @@ TEST(SlideOption, UnacceptableSecondsKeepTheDialogOpen)
     CSlideOptionDlg d(in);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    QLineEdit* edit = d.SecondsBox()->findChild<QLineEdit*>();
-    ASSERT_NE(edit, nullptr);
-    // The box refuses a keystroke that makes "61"; what it lets through but cannot take is held at OK.
-    for (const char* text : {"", "0"}) {
+    QLineEdit* edit = d.SecondsBox();
+    // Whatever is typed is held at OK until it is an integer from 1 to 60.
+    for (const char* text : {"", "0", "61", "1x"}) {
         messages.clear();
         d.SecondsBox()->setFocus();
         edit->selectAll();

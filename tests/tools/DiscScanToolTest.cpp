@@ -168,5 +168,41 @@ TEST(DiscScanTool, ExtractNamesAfterTheDiscFile)
     EXPECT_EQ(RunTool({"--extract", dir.File("x"), "--names", "dvd", path}).status, kScanToolUsage);
 }
 
+// tim-raw copies each image as the disc holds it, positions and all, also
+// where a raw sector's header splits it; tim writes the positions as 0.
+TEST(DiscScanTool, TimRawKeepsEachImageAsFound)
+{
+    auto placed = [](int depth, uint16_t x, uint16_t y, uint8_t fill) {
+        test::TimShape s;
+        s.depth = depth;
+        s.clutColors = depth == 4 ? 16 : 0;
+        s.clutRows = depth == 4 ? 3 : 0;
+        s.x = x;
+        s.y = y;
+        s.w = 8;
+        s.h = 6;
+        s.fill = fill;
+        return test::BuildTim(s);
+    };
+    const std::vector<uint8_t> first = placed(4, 640, 256, 1), second = placed(16, 320, 17, 2);
+    std::vector<uint8_t> exe(6000, 0xEE);
+    Put(exe, 0x10, first);
+    Put(exe, 0x7E0, second);  // runs on past the end of the file's first sector
+    IsoBuilder b;
+    b.AddFile("/SLPS_000.00", exe);
+    TempDir dir;
+    const std::string path = dir.Write("disc.bin", test::RawFromIso(b.Build(), RawMode::Mode2Form1));
+
+    ASSERT_EQ(RunTool({"--extract", dir.File("raw"), "--format", "tim-raw", "--names", "disc", path}).status, 0);
+    EXPECT_EQ(test::ReadAll(dir.File("raw/SLPS_000_1_1.tim")), first);
+    EXPECT_EQ(test::ReadAll(dir.File("raw/SLPS_000_2.tim")), second);
+    ASSERT_EQ(RunTool({"--extract", dir.File("tim"), path}).status, 0);
+    const std::vector<uint8_t> written = test::ReadAll(dir.File("tim/disc_2.tim"));
+    ASSERT_EQ(written.size(), second.size());
+    EXPECT_NE(written, second);
+    EXPECT_EQ(RunTool({"--extract", dir.File("x"), "--format", "tim-raw", "--palette", "2", path}).status,
+              kScanToolUsage);
+}
+
 }  // namespace
 }  // namespace quarn

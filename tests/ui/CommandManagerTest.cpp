@@ -8,11 +8,13 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <map>
 #include <vector>
 
 #include "res/CommandIds.h"
+#include "res/ImageMenu.h"
 #include "res/Menus.h"
 #include "ui/CommandManager.h"
 
@@ -20,33 +22,26 @@ using namespace quarn;
 
 namespace {
 
-// A target that handles the commands it is given, with an optional enable rule.
-class FakeTarget : public CCmdTarget {
+// An owner whose rules the test sets: per id an enabled and a checked
+// state (unset: the handler leaves it alone), and the ids it ran.
+class FakeOwner {
 public:
-    std::map<unsigned, bool> enabled;  // update handler: enabled or not
+    std::map<unsigned, bool> enabled;
     std::map<unsigned, bool> checked;
-    std::vector<unsigned> handles;
     std::vector<unsigned> ran;
+    CCommandTable table;
 
-    bool OnCommand(unsigned id) override
+    void Owns(std::initializer_list<unsigned> ids)
     {
-        if (std::find(handles.begin(), handles.end(), id) == handles.end())
-            return false;
-        ran.push_back(id);
-        return true;
-    }
-    bool OnUpdateCommand(CCmdUI& cmd) override
-    {
-        bool any = false;
-        if (auto it = enabled.find(cmd.Id()); it != enabled.end()) {
-            cmd.Enable(it->second);
-            any = true;
+        for (unsigned id : ids) {
+            table.Add(id, {[this, id](CCmdUI& ui) {
+                               if (auto it = enabled.find(id); it != enabled.end())
+                                   ui.Enable(it->second);
+                               if (auto it = checked.find(id); it != checked.end())
+                                   ui.SetCheck(it->second);
+                           },
+                           [this, id] { ran.push_back(id); }});
         }
-        if (auto it = checked.find(cmd.Id()); it != checked.end()) {
-            cmd.SetCheck(it->second);
-            any = true;
-        }
-        return any;
     }
 };
 
@@ -56,38 +51,74 @@ protected:
     {
         commands->BuildMenuBar(window.menuBar(), res::MainMenu());
         commands->BindAccelerators(res::MainAccelerators());
-        commands->SetRoute([this] { return std::vector<CCmdTarget*>{&view, nullptr, &doc, &frame}; });
+        commands->Register(&view.table, [this] { return viewActive; });
+        commands->Register(&doc.table);
+        commands->Register(&frame.table);
+    }
+    void ShowWindow()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QMenu* MenuBarMenu(const QString& text)
+    {
+        for (QAction* a : window.menuBar()->actions())
+            if (a->menu() && a->text() == text)
+                return a->menu();
+        return nullptr;
     }
 
     QMainWindow window;
     CCommandManager* commands;
-    FakeTarget view, doc, frame;
+    FakeOwner view, doc, frame;
+    bool viewActive = true;
 };
 
-TEST_F(CommandManagerTest, FirstUpdateHandlerAlongTheRouteDecides)
+// The first registered owner that is active and has the id decides its state
+// and runs it; the others are never asked.
+TEST_F(CommandManagerTest, FirstActiveOwnerAnswersForACommand)
 {
+    view.Owns({cmd::GridRight});
+    doc.Owns({cmd::GridRight, cmd::FileOpen});
+    frame.Owns({cmd::FileOpen, cmd::AppExit});
     view.enabled[cmd::GridRight] = false;
-    doc.enabled[cmd::GridRight] = true;  // never asked: the view answered
     doc.enabled[cmd::FileOpen] = true;
     frame.enabled[cmd::FileOpen] = false;
     commands->UpdateActions();
     EXPECT_FALSE(commands->Action(cmd::GridRight)->isEnabled());
     EXPECT_TRUE(commands->Action(cmd::FileOpen)->isEnabled());
-    // No handler anywhere: the command stays available.
+    // No owner anywhere: the command stays available, and nothing runs it.
     EXPECT_TRUE(commands->Action(cmd::HelpTopics)->isEnabled());
+    EXPECT_FALSE(commands->Execute(cmd::HelpTopics));
+
+    EXPECT_TRUE(commands->Execute(cmd::FileOpen));
+    EXPECT_TRUE(commands->Execute(cmd::AppExit));
+    EXPECT_EQ(doc.ran, std::vector<unsigned>{cmd::FileOpen});
+    EXPECT_EQ(frame.ran, std::vector<unsigned>{cmd::AppExit});
+
+    // An owner that is not active is passed over.
+    viewActive = false;
+    commands->UpdateActions();
+    EXPECT_TRUE(commands->Action(cmd::GridRight)->isEnabled());
+    EXPECT_TRUE(commands->Execute(cmd::GridRight));
+    EXPECT_TRUE(view.ran.empty());
+    EXPECT_EQ(doc.ran, (std::vector<unsigned>{cmd::FileOpen, cmd::GridRight}));
+
+    // A table that has gone takes its commands with it.
+    commands->Unregister(&doc.table);
+    EXPECT_FALSE(commands->Execute(cmd::GridRight));
 }
 
 TEST_F(CommandManagerTest, DisabledCommandNeverReachesAHandler)
 {
-    doc.handles = {cmd::AbortReading, cmd::FileOpen};
+    doc.Owns({cmd::AbortReading, cmd::FileOpen});
     doc.enabled[cmd::AbortReading] = false;
     EXPECT_FALSE(commands->Execute(cmd::AbortReading));
     EXPECT_TRUE(doc.ran.empty());
     // A key press is discarded the same way, even while the action still looks enabled.
     commands->Action(cmd::AbortReading)->setEnabled(true);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ShowWindow();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(doc.ran.empty());
 
@@ -98,27 +129,75 @@ TEST_F(CommandManagerTest, DisabledCommandNeverReachesAHandler)
     EXPECT_TRUE(commands->Action(cmd::AbortReading)->isEnabled());
 }
 
-TEST_F(CommandManagerTest, CommandGoesToTheFirstTargetThatHandlesIt)
+// One registration reaches the command from every place the window offers
+// it, and its update handler decides what each of them shows.
+TEST_F(CommandManagerTest, OneRegisteredCommandIsTheSameInMenuToolBarKeysAndContextMenu)
 {
-    view.handles = {cmd::GridLeft};
-    doc.handles = {cmd::GridLeft, cmd::FileOpen};
-    frame.handles = {cmd::FileOpen, cmd::AppExit};
-    EXPECT_TRUE(commands->Execute(cmd::GridLeft));
-    EXPECT_TRUE(commands->Execute(cmd::FileOpen));
-    EXPECT_TRUE(commands->Execute(cmd::AppExit));
-    EXPECT_FALSE(commands->Execute(cmd::SlideShow));
-    EXPECT_EQ(view.ran, std::vector<unsigned>{cmd::GridLeft});
-    EXPECT_EQ(doc.ran, std::vector<unsigned>{cmd::FileOpen});
-    EXPECT_EQ(frame.ran, std::vector<unsigned>{cmd::AppExit});
+    doc.Owns({cmd::EditCopy, cmd::Mask});
+    QToolBar* bar = window.addToolBar(QStringLiteral("tools"));
+    commands->BuildToolBar(bar, res::MainToolBar());
+    QMenu context;
+    commands->BuildPopupMenu(&context, res::ImageContextMenu());
+    ShowWindow();
+
+    const auto itemOf = [](QMenu* menu, unsigned id) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && !a->menu() && a->data().toUInt() == id)
+                return a;
+        return nullptr;
+    };
+    QMenu* image = MenuBarMenu(QStringLiteral("画像(&V)"));
+    ASSERT_NE(image, nullptr);
+    QAction* menuCopy = itemOf(image, cmd::EditCopy);
+    QAction* contextCopy = itemOf(&context, cmd::EditCopy);
+    ASSERT_NE(menuCopy, nullptr);
+    ASSERT_NE(contextCopy, nullptr);
+    QWidget* button = bar->widgetForAction(commands->Action(cmd::EditCopy));
+    ASSERT_NE(button, nullptr);
+
+    // Disabled: no place runs it, and every place shows it disabled.
+    doc.enabled[cmd::EditCopy] = false;
+    commands->UpdateActions();
+    emit context.aboutToShow();
+    EXPECT_FALSE(menuCopy->isEnabled());
+    EXPECT_FALSE(contextCopy->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+    contextCopy->trigger();
+    EXPECT_TRUE(doc.ran.empty());
+
+    // Enabled: each place runs it once.
+    doc.enabled[cmd::EditCopy] = true;
+    commands->UpdateActions();
+    emit context.aboutToShow();
+    EXPECT_TRUE(contextCopy->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    menuCopy->trigger();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+    contextCopy->trigger();
+    EXPECT_EQ(doc.ran, std::vector<unsigned>(4, cmd::EditCopy));
+
+    // A check mark follows the handler in the menu, on the button and in the context menu.
+    QAction* menuMask = itemOf(image, cmd::Mask);
+    QAction* contextMask = itemOf(&context, cmd::Mask);
+    ASSERT_NE(menuMask, nullptr);
+    ASSERT_NE(contextMask, nullptr);
+    for (bool on : {true, false}) {
+        doc.checked[cmd::Mask] = on;
+        commands->UpdateActions();
+        emit context.aboutToShow();
+        EXPECT_EQ(menuMask->isChecked(), on);
+        EXPECT_EQ(contextMask->isChecked(), on);
+        EXPECT_EQ(qobject_cast<QToolButton*>(bar->widgetForAction(menuMask))->isChecked(), on);
+    }
 }
 
 TEST_F(CommandManagerTest, CheckMarksFollowTheHandlerWhenAMenuOpens)
 {
+    doc.Owns({cmd::ScrollDraw});
     doc.checked[cmd::ScrollDraw] = true;
-    QMenu* settings = nullptr;
-    for (QAction* a : window.menuBar()->actions())
-        if (a->menu() && a->text() == QStringLiteral("設定(&S)"))
-            settings = a->menu();
+    QMenu* settings = MenuBarMenu(QStringLiteral("設定(&S)"));
     ASSERT_NE(settings, nullptr);
     emit settings->aboutToShow();
     QAction* scroll = commands->Action(cmd::ScrollDraw);
@@ -139,16 +218,16 @@ TEST_F(CommandManagerTest, ZoomStepsAreOneExclusiveGroup)
     EXPECT_EQ(group->actions().size(), int(cmd::Zoom400 - cmd::Zoom25 + 1));
     for (unsigned id = cmd::Zoom25; id <= cmd::Zoom400; ++id) {
         EXPECT_EQ(commands->Action(id)->actionGroup(), group) << id;
-        doc.checked[id] = id == cmd::Zoom25 + 1;
-        doc.handles.push_back(id);
+        doc.checked[id] = id == cmd::Zoom50;
+        doc.Owns({id});
     }
     for (unsigned id : {unsigned(cmd::ScrollDraw), unsigned(cmd::Mask), unsigned(cmd::FileOpen)})
         EXPECT_EQ(commands->Action(id)->actionGroup(), nullptr) << id;
 
     commands->UpdateActions();
-    EXPECT_EQ(group->checkedAction(), commands->Action(cmd::Zoom25 + 1));
+    EXPECT_EQ(group->checkedAction(), commands->Action(cmd::Zoom50));
     // A zoom between the steps leaves none marked.
-    doc.checked[cmd::Zoom25 + 1] = false;
+    doc.checked[cmd::Zoom50] = false;
     commands->UpdateActions();
     EXPECT_EQ(group->checkedAction(), nullptr);
     // Choosing a step, even the one marked, reaches the handler.
@@ -179,7 +258,7 @@ TEST_F(CommandManagerTest, ActionsCarryPromptToolTipAndKeys)
     for (const Key& k : keys)
         EXPECT_TRUE(commands->Action(k.id)->shortcuts().contains(k.key)) << k.id;
     // The zoom steps are in the menu only, with no key.
-    EXPECT_TRUE(commands->Action(32793)->shortcuts().isEmpty());
+    EXPECT_TRUE(commands->Action(cmd::Zoom25)->shortcuts().isEmpty());
 }
 
 TEST_F(CommandManagerTest, ToolBarButtonsGetTheirPicturesButMenusDoNot)
