@@ -1,4 +1,5 @@
 #include "res/Menus.h"
+#include "res/AssocIcons.h"
 
 #include <algorithm>
 #include <iterator>
@@ -390,25 +391,6 @@ constexpr const char* kAbout[] = {
     "................",
 };
 
-constexpr const char* kAppIcon[] = {
-    "kkkkkkkkkkkkkkkk",
-    "kBBBBBBBBBBBwBwk",
-    "kggggggggggggggk",
-    "kgrrrrrggcccccgk",
-    "kgrrwrrggccbccgk",
-    "kgrwwwrggcbbbcgk",
-    "kgrrrrrggcccccgk",
-    "kggggggggggggggk",
-    "kgyyyyyggGGGGGgk",
-    "kgyykyyggGGnGGgk",
-    "kgykkkyggGnnnGgk",
-    "kgyyyyyggGGGGGgk",
-    "kggggggggggggggk",
-    "kgddddddddddddgk",
-    "kggggggggggggggk",
-    "kkkkkkkkkkkkkkkk",
-};
-
 constexpr int W = kToolButtonWidth;
 constexpr int H = kToolButtonHeight;
 
@@ -431,7 +413,6 @@ constexpr CPixelArt kArts[] = {
     {cmd::AppAbout, W, H, kAbout},
 };
 
-constexpr CPixelArt kAppIconArt{128, 16, 16, kAppIcon};
 constexpr CPixelArt kFolderArt{138, W, H, kOpen};
 
 struct Colour {
@@ -451,7 +432,10 @@ std::span<const CMenuEntry> MainMenu() { return kMainMenu; }
 std::span<const CAccelEntry> MainAccelerators() { return kAccelerators; }
 std::span<const unsigned> MainToolBar() { return kToolBar; }
 std::span<const CPixelArt> ToolButtonArts() { return kArts; }
-const CPixelArt& AppIconArt() { return kAppIconArt; }
+// The program's one icon is the disc with the letters TIM that the launcher
+// and the association page show; the window, the status bar and the about
+// box draw it too.
+const CPixelArt& AppIconArt() { return AssociationIconArts()[0]; }
 const CPixelArt& FolderIconArt() { return kFolderArt; }
 
 const CPixelArt* ToolButtonArt(unsigned id)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -63,11 +64,36 @@ int CSlideShowDlg::Run()
     return result;
 }
 
+namespace {
+
+// a * b / c rounded to the nearest integer, halves away from zero, as the
+// mapping between logical and device units rounds; c > 0.
+int64_t MulDivRound(int64_t a, int64_t b, int64_t c)
+{
+    const int64_t n = a * b;
+    return n >= 0 ? (2 * n + c) / (2 * c) : -((-2 * n + c) / (2 * c));
+}
+
+}  // namespace
+
+// The image is centred in logical units, where one unit is one image pixel
+// stretched to the zoomed size, and only then mapped to the screen; at a
+// fractional zoom that can differ by a pixel from centring the zoomed size.
 QRect CSlideShowDlg::PlaceImage(QSize image, double zoom, QSize area)
 {
-    const int zw = static_cast<int>(std::ceil(image.width() * zoom));
-    const int zh = static_cast<int>(std::ceil(image.height() * zoom));
-    return QRect(std::max(0, (area.width() - zw) / 2), std::max(0, (area.height() - zh) / 2), zw, zh);
+    const int64_t w = std::max(1, image.width());
+    const int64_t h = std::max(1, image.height());
+    const int64_t zw = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(double(w) * zoom)));
+    const int64_t zh = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(double(h) * zoom)));
+    const int64_t logicalWidth = MulDivRound(area.width(), w, zw);
+    const int64_t logicalHeight = MulDivRound(area.height(), h, zh);
+    const int64_t x = std::max<int64_t>(0, logicalWidth / 2 - w / 2);
+    const int64_t y = std::max<int64_t>(0, logicalHeight / 2 - h / 2);
+    const int64_t left = MulDivRound(x, zw, w);
+    const int64_t top = MulDivRound(y, zh, h);
+    const int64_t right = MulDivRound(x + w, zw, w);
+    const int64_t bottom = MulDivRound(y + h, zh, h);
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
 QColor CSlideShowDlg::BackgroundColour() const { return ColorFromSetting(m_params.backColor, palette()); }

@@ -29,8 +29,9 @@ public:
     int Run();
 
     // Where the image lies at `zoom` in an area: each side of the zoomed size
-    // rounded up, centred where it is smaller than the area, from the left or
-    // top edge where it is larger.
+    // rounded up; centred in the image's own (logical) units and then mapped
+    // to pixels where it is smaller than the area, from the left or top edge
+    // where it is larger.
     static QRect PlaceImage(QSize image, double zoom, QSize area);
 
     // The next image of the sequence, after the last the first again; also

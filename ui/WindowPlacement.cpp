@@ -1,6 +1,10 @@
 #include "ui/WindowPlacement.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 #include "document/RegistryKey.h"
@@ -10,7 +14,43 @@ namespace {
 
 constexpr const char* kNames[4] = {"Left", "Top", "Right", "Bottom"};
 
+// The available area of the screen that holds the rectangle's centre, or
+// else shares the most of it, or else the primary screen's.
+QRect AvailableAreaFor(const QRect& r)
+{
+    QScreen* best = QGuiApplication::screenAt(r.center());
+    if (!best) {
+        int64_t most = 0;
+        for (QScreen* s : QGuiApplication::screens()) {
+            const QRect common = s->geometry().intersected(r);
+            const int64_t area = int64_t(common.width()) * common.height();
+            if (area > most) {
+                most = area;
+                best = s;
+            }
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : QRect();
+}
+
+void SetFittedGeometry(QWidget& window, const QRect& r)
+{
+    const QRect area = AvailableAreaFor(r);
+    window.setGeometry(area.isValid() ? FitInside(r, area) : r);
+}
+
 }  // namespace
+
+QRect FitInside(const QRect& r, const QRect& area)
+{
+    const int width = std::min(r.width(), area.width());
+    const int height = std::min(r.height(), area.height());
+    const int left = std::clamp(r.left(), area.left(), area.left() + area.width() - width);
+    const int top = std::clamp(r.top(), area.top(), area.top() + area.height() - height);
+    return QRect(left, top, width, height);
+}
 
 bool SaveWindowPlacement(const QWidget& window, const std::string& keyPath)
 {
@@ -53,10 +93,10 @@ void RestoreWindowPlacement(QWidget& window, const std::string& keyPath)
     // An edited store could hold an empty or inverted rectangle: the window
     // would vanish, so it keeps its own size at the stored place.
     if (width <= 0 || height <= 0 || width > 1 << 20 || height > 1 << 20) {
-        window.move(v[0], v[1]);
+        SetFittedGeometry(window, QRect(QPoint(v[0], v[1]), window.size()));
         return;
     }
-    window.setGeometry(v[0], v[1], int(width), int(height));
+    SetFittedGeometry(window, QRect(v[0], v[1], int(width), int(height)));
 }
 
 }  // namespace quarn

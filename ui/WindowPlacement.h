@@ -3,6 +3,7 @@
 
 #include <string>
 
+class QRect;
 class QWidget;
 
 namespace quarn {
@@ -13,6 +14,12 @@ bool SaveWindowPlacement(const QWidget& window, const std::string& keyPath);
 
 // Without the key, the window stays where it is but grows one pixel taller;
 // with a value missing it keeps its rectangle; otherwise it takes the stored one.
+// The rectangle taken is then kept inside the available area of the screen it
+// lies on (FitInside), so that a store written at another scale or on another
+// monitor never leaves the window larger than the screen or off it.
 void RestoreWindowPlacement(QWidget& window, const std::string& keyPath);
+
+// r made no larger than area and moved the least distance that puts it inside.
+QRect FitInside(const QRect& r, const QRect& area);
 
 }  // namespace quarn

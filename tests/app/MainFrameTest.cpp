@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusTipEvent>
@@ -24,6 +25,7 @@
 #include "document/RegistryKey.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
+#include "shell/AssocIcons.h"
 #include "ui/CommandManager.h"
 #include "views/QuarnView.h"
 
@@ -103,6 +105,26 @@ protected:
     std::unique_ptr<CQuarnDoc> doc;
     std::unique_ptr<CMainFrame> frame;
 };
+
+// One application icon: the disc with "TIM" that the launcher and the
+// association page show is the window's and the status bar's too.
+TEST_F(MainFrameTest, WindowAndStatusBarShowTheApplicationIcon)
+{
+    for (int size : {16, 32, 48}) {
+        const QImage want = AssociationIconImage(0, size).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(frame->windowIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), want)
+            << size;
+    }
+    bool found = false;
+    for (QLabel* label : frame->StatusBar()->findChildren<QLabel*>()) {
+        if (label->pixmap().isNull())
+            continue;
+        found = true;
+        EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                  AssociationIconImage(0, 16).convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_TRUE(found);
+}
 
 TEST_F(MainFrameTest, ReadOfSeveralFilesShowsCountNameAndBarThenClears)
 {

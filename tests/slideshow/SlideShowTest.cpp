@@ -2,6 +2,8 @@
 // and the screen it covers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -30,24 +32,46 @@ CSlideShowParams Params()
     return p;
 }
 
-TEST(SlidePlacement, CentredWhereSmallerFromTheEdgeWhereLarger)
+// The placement as the show's painting rule states it: the zoomed size
+// rounded up; the screen converted to logical units (one unit an image pixel
+// at that zoom), the image centred there with each half truncated and a
+// negative start made 0, then the corners mapped back to pixels; both
+// conversions round to the nearest pixel.
+QRect PlacementByTheRule(QSize image, double zoom, QSize screen)
+{
+    const double w = image.width(), h = image.height();
+    const double zw = std::ceil(w * zoom), zh = std::ceil(h * zoom);
+    const long lw = std::lround(screen.width() * w / zw);
+    const long lh = std::lround(screen.height() * h / zh);
+    const long x = std::max(0L, lw / 2 - long(w) / 2);
+    const long y = std::max(0L, lh / 2 - long(h) / 2);
+    const long x0 = std::lround(x * zw / w), y0 = std::lround(y * zh / h);
+    const long x1 = std::lround((x + w) * zw / w), y1 = std::lround((y + h) * zh / h);
+    return QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+}
+
+TEST(SlidePlacement, CentredInLogicalUnitsWhereSmallerFromTheEdgeWhereLarger)
 {
     const struct {
         QSize image;
         double zoom;
-        QRect want;
+        QSize screen;
     } cases[] = {
-        {{100, 50}, 1.0, {462, 359, 100, 50}},
-        {{640, 480}, 2.0, {0, 0, 1280, 960}},
-        {{33, 17}, 0.25, {507, 381, 9, 5}},  // each side rounded up
-        {{1024, 100}, 2.0, {0, 284, 2048, 200}},
-        {{1024, 512}, 0.75, {128, 192, 768, 384}},
-        {{3, 3}, 1.5, {509, 381, 5, 5}},
+        {{100, 50}, 1.0, {1024, 768}},   {{640, 480}, 2.0, {1024, 768}},  {{33, 17}, 0.25, {1024, 768}},
+        {{1024, 100}, 2.0, {1024, 768}}, {{1024, 512}, 0.75, {1024, 768}}, {{3, 3}, 1.5, {1024, 768}},
+        {{7, 5}, 1.5, {1366, 767}},      {{255, 3}, 0.75, {1920, 1080}},  {{1, 1}, 4.0, {1023, 767}},
+        {{999, 511}, 0.25, {1600, 1000}}, {{1000, 500}, 4.0, {1600, 1000}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CSlideShowDlg::PlaceImage(c.image, c.zoom, {1024, 768}), c.want) << c.image.width() << "x"
-                                                                                    << c.image.height() << " at "
-                                                                                    << c.zoom;
+    for (const auto& c : cases) {
+        const QRect want = PlacementByTheRule(c.image, c.zoom, c.screen);
+        EXPECT_EQ(CSlideShowDlg::PlaceImage(c.image, c.zoom, c.screen), want)
+            << c.image.width() << "x" << c.image.height() << " at " << c.zoom;
+        EXPECT_EQ(want.width(), int(std::ceil(c.image.width() * c.zoom)));
+    }
+    // Where the rule and centring the zoomed size part: a pixel to the right.
+    EXPECT_EQ(CSlideShowDlg::PlaceImage({33, 17}, 0.25, {1024, 768}).left(), 508);
+    // Larger than the screen: from the edge.
+    EXPECT_EQ(CSlideShowDlg::PlaceImage({1000, 500}, 4.0, {1600, 1000}).topLeft(), QPoint(0, 0));
 }
 
 class SlideShowTest : public quarn::test::ShowFixture {

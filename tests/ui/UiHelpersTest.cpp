@@ -1,6 +1,9 @@
 // Filters, dialog templates, system colours and window placement.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QSettings>
@@ -120,6 +123,36 @@ TEST_F(PlacementTest, SavedRectangleComesBack)
     EXPECT_EQ(other.geometry(), QRect(30, 40, 500, 350));
 }
 
+// A rectangle stored at another scale or on a monitor that is gone comes back
+// inside the screen: never larger than its available area, never off it.
+TEST_F(PlacementTest, RestoredRectangleStaysOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(area.width() > 300 && area.height() > 200);
+    const struct {
+        QRect stored;
+        QRect want;
+    } cases[] = {
+        {QRect(area.left() + 10, area.top() + 20, 300, 200), QRect(area.left() + 10, area.top() + 20, 300, 200)},
+        {QRect(area.left() + 50, area.top() + 40, area.width() * 3 / 2, area.height() * 3 / 2), area},
+        {QRect(area.right() - 100, area.bottom() - 50, 300, 200),
+         QRect(area.right() + 1 - 300, area.bottom() + 1 - 200, 300, 200)},
+        {QRect(area.left() + 5000, area.top() + 3000, 300, 200),
+         QRect(area.right() + 1 - 300, area.bottom() + 1 - 200, 300, 200)},
+    };
+    for (const auto& c : cases) {
+        Store({{"Left", uint32_t(c.stored.left())},
+               {"Top", uint32_t(c.stored.top())},
+               {"Right", uint32_t(c.stored.left() + c.stored.width())},
+               {"Bottom", uint32_t(c.stored.top() + c.stored.height())}});
+        RestoreWindowPlacement(window, kWindowKey);
+        EXPECT_EQ(window.geometry(), c.want) << c.stored.x() << "," << c.stored.y();
+    }
+    // Two screens side by side: the one that holds the centre decides.
+    EXPECT_EQ(FitInside(QRect(1700, 100, 2400, 1502), QRect(1600, 0, 1600, 1000)), QRect(1600, 0, 1600, 1000));
+    EXPECT_EQ(FitInside(QRect(-500, -40, 300, 200), QRect(-1600, 0, 1600, 1000)), QRect(-500, 0, 300, 200));
+}
+
 TEST_F(PlacementTest, NoKeyMakesTheWindowOnePixelTaller)
 {
     RestoreWindowPlacement(window, kWindowKey);
@@ -131,10 +164,11 @@ TEST_F(PlacementTest, IncompleteOrEmptyRectangles)
     Store({{"Left", 10}, {"Top", 20}});
     RestoreWindowPlacement(window, kWindowKey);
     EXPECT_EQ(window.geometry(), QRect(100, 120, 400, 300));
-    // Negative positions are stored as their 32-bit patterns and read back as such.
+    // Negative positions are stored as their 32-bit patterns and read back as
+    // such (a rectangle 400 wide), then brought onto the screen.
     Store({{"Left", uint32_t(-50)}, {"Top", 20}, {"Right", 350}, {"Bottom", 220}});
     RestoreWindowPlacement(window, kWindowKey);
-    EXPECT_EQ(window.geometry(), QRect(-50, 20, 400, 200));
+    EXPECT_EQ(window.geometry(), QRect(QGuiApplication::primaryScreen()->availableGeometry().left(), 20, 400, 200));
     // An inverted rectangle would make the window vanish: it keeps its size.
     Store({{"Left", 300}, {"Top", 20}, {"Right", 100}, {"Bottom", 220}});
     RestoreWindowPlacement(window, kWindowKey);
