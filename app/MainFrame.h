@@ -22,6 +22,7 @@ class CQuarnDoc;
 class CQuarnView;
 class CReadProgress;
 class CTimInfoView;
+class CVramMapWnd;
 
 class CMainFrame : public QMainWindow, public CCmdTarget {
     Q_OBJECT
@@ -91,6 +92,8 @@ private:
     CCommandManager* m_commands = nullptr;
     CCommandTable m_exportCommands;
     CCommandTable m_dialogCommands;
+    CCommandTable m_paletteCommands;  // choosing a palette, the VRAM map
+    CVramMapWnd* m_vramMap = nullptr;
     QToolBar* m_toolBar = nullptr;
     CPrgStatusBar* m_statusBar = nullptr;
     QSplitter* m_splitter = nullptr;

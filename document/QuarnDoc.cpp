@@ -61,6 +61,8 @@ void CQuarnDoc::ClearContents()
     m_fileList.clear();
     m_currentImage.Clear();
     m_nSelection = -1;
+    m_chosenPalettes.clear();
+    m_ownClut = CClutSnapshot();
 }
 
 void CQuarnDoc::Clear()
@@ -112,6 +114,9 @@ void CQuarnDoc::LoadCurrentImage()
     // A file rewritten since the scan may hold another image at the same
     // place; only the image the grid shows is taken.
     ReReadImage(request, m_currentImage);
+    m_ownClut.Take(m_currentImage);
+    if (ApplyChosenPalette(m_currentImage))
+        m_nPalette = 0;
     // The read leaves the first palette in the bitmap.
     if (m_nPalette != 0)
         ApplyPalette();
@@ -407,6 +412,7 @@ void CQuarnDoc::AddCommands()
     t.Add(cmd::SlideShow, {EnabledWhen(idleWithImages), [this] { OnSlideShow(); }});
     t.Add(cmd::SlideSettings, {{}, [this] { OnSlideSettings(); }});
     t.Add(cmd::HelpTopics, {{}, [this] { OnHelp(); }});
+    AddPaletteCommands();
 
     const auto hasPalettes = [this] { return HasCurrentBitmap() && m_currentImage.m_nClutRows >= 2; };
     t.Add(cmd::PrevPalette, {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette > 0; }),

@@ -49,6 +49,11 @@ enum : unsigned {
     SlideSettings = 32807,
     SaveCollection = 32808,
     OpenCollection = 32809,
+
+    // Our own: images without a CLUT, choosing a palette, the VRAM map.
+    NoClut = 32830,
+    ChoosePalette = 32831,
+    VramMap = 32832,
 };
 
 }  // namespace quarn::cmd

@@ -80,7 +80,7 @@ TEST(ResourceTables, MenuLevelsBalanceAndHoldTheirItems)
     }
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(popups, 5);  // four menus and the zoom submenu
-    EXPECT_EQ(items, 29);
+    EXPECT_EQ(items, 32);  // the design's 29 and our three: no-CLUT search, choose palette, VRAM map
 }
 
 TEST(ResourceTables, ToolBarOrderAndArt)
