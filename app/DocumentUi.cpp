@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/MainFrame.h"
+#include "dialogs/BatchExportCommands.h"
 #include "dialogs/ColFileDialog.h"
 #include "dialogs/EnvSheet.h"
 #include "dialogs/FolderChooser.h"
@@ -129,6 +130,7 @@ void AddDialogCommands(CCommandTable& table, CQuarnDoc& doc, QWidget* parent)
                                     doc.m_nSheetPage = 0;
                                     RunEnvironmentCommand(doc, parent);
                                 }});
+    AddBatchExportCommands(table, doc, parent);
 }
 
 }  // namespace quarn

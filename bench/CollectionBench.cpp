@@ -85,7 +85,9 @@ void BM_CollectionSaveSmall(benchmark::State& state)
         } else {
             CFile file;
             file.Open(path, CFile::Mode::CreateWrite);
-            file.Write(list.m_header, sizeof list.m_header);
+            uint8_t header[kCollectionHeaderSize];
+            WriteCollectionHeader(list.m_header, header);
+            file.Write(header, sizeof header);
             for (size_t i = 0; i < list.GetResultCount(); ++i)
                 list.GetResult(i)->SaveEntry(file);
             file.Close();
@@ -98,7 +100,7 @@ void BM_CollectionSaveSmall(benchmark::State& state)
 void BM_CollectionPeek(benchmark::State& state)
 {
     const std::string path = CollectionFile("quarn-bench-small.col", 4, 16);
-    uint8_t header[kCollectionHeaderSize];
+    CCollectionHeader header;
     for (auto _ : state)
         benchmark::DoNotOptimize(PeekCollectionHeader(path, header));
 }

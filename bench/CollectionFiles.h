@@ -37,9 +37,9 @@ inline void FillList(CReadResultList& list, int depth, uint32_t size)
         for (int i = 0; i < kImages / kFiles; ++i) {
             auto image = std::make_unique<CTimImage>();
             image->CopyFrom(work);
-            image->m_nOffset = int64_t(i) * 2048;
-            image->m_nNumber = i + 1;
-            image->m_pResult = result.get();
+            image->m_source.offset = int64_t(i) * 2048;
+            image->m_source.number = i + 1;
+            image->m_source.result = result.get();
             result->m_images.push_back(std::move(image));
         }
         list.AddResult(std::move(result));

@@ -37,7 +37,7 @@ void FillList(CReadResultList& list, size_t results, size_t imagesEach)
         list.AddResult(std::move(r));
         for (size_t k = 0; k < imagesEach; ++k) {
             auto image = std::make_unique<CTimImage>();
-            image->m_nDepth = static_cast<uint8_t>(4 << (k % 4 == 3 ? 0 : k % 3));
+            image->m_layout.depth = static_cast<uint8_t>(4 << (k % 4 == 3 ? 0 : k % 3));
             list.AddImage(raw, std::move(image));
         }
     }

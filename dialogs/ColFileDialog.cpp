@@ -9,7 +9,6 @@
 #include <QLineEdit>
 
 #include "document/QuarnDoc.h"
-#include "image/ByteOrder.h"
 #include "image/ReadResult.h"
 #include "res/Dialogs.h"
 #include "res/Strings.h"
@@ -22,9 +21,6 @@ namespace quarn {
 namespace {
 
 constexpr unsigned kStrCollectionFilter = 61230;
-constexpr size_t kDescriptionOffset = 6;
-constexpr size_t kDescriptionSize = 64;
-constexpr size_t kImageCountOffset = 72;
 
 }  // namespace
 
@@ -116,19 +112,17 @@ void CColFileDialog::OnFileNameChange(const QString& path)
 {
     if (!m_bOpenFileDialog)
         return;
-    uint8_t header[kCollectionHeaderSize];
+    CCollectionHeader header;
     // A folder opens but is refused by the file layer, so it clears too.
     if (path.isEmpty() || !PeekCollectionHeader(path.toStdString(), header)) {
         m_description->clear();
         m_count->clear();
         return;
     }
-    const char* text = reinterpret_cast<const char*>(header + kDescriptionOffset);
-    const std::string description(text, strnlen(text, kDescriptionSize));
-    m_description->setText(StoredTextToQString(description));
+    m_description->setText(StoredTextToQString(header.description));
     m_description->setCursorPosition(0);
     // Unsigned: a count past 2^31 is still a count.
-    m_count->setText(QString::fromStdString(FormatNumber(static_cast<int64_t>(Get32(header + kImageCountOffset)))));
+    m_count->setText(QString::fromStdString(FormatNumber(static_cast<int64_t>(header.imageCount))));
 }
 
 void CColFileDialog::done(int result)

@@ -229,7 +229,7 @@ bool RunPaletteDialog(CQuarnDoc& doc, QWidget* parent)
     if (!doc.CanChoosePalette())
         return false;
     const CPaletteChoice shown = doc.ShownPalette();
-    CPaletteDlg dialog(doc.PaletteRows(), doc.CurrentImage().m_nDepth, shown, parent);
+    CPaletteDlg dialog(doc.PaletteRows(), doc.CurrentImage().m_layout.depth, shown, parent);
     dialog.SetPreview([&doc](const CPaletteChoice& choice) { doc.PreviewPalette(choice); });
     if (dialog.exec() != QDialog::Accepted || dialog.Choice().Empty()) {
         doc.PreviewPalette(shown);

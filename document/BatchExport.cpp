@@ -102,8 +102,8 @@ std::vector<CExportImage> CollectExportImages(const CReadResultList& list,
         for (size_t i = first; i < index; ++i) {
             const CTimImage& record = *result->m_images[i - first];
             std::optional<CDiscPlace> place;
-            if (onDisc && record.m_nOffset >= 0)
-                place = disc.PlaceOf(static_cast<uint64_t>(record.m_nOffset));
+            if (onDisc && record.m_source.offset >= 0)
+                place = disc.PlaceOf(static_cast<uint64_t>(record.m_source.offset));
             const int32_t discNumber = place ? ++numbers[place->path] : 0;
             if (!chosen(i))
                 continue;
@@ -115,10 +115,10 @@ std::vector<CExportImage> CollectExportImages(const CReadResultList& list,
                 image.number = discNumber;
             } else {
                 image.stem = result->m_strDisplayName;
-                image.number = record.m_nNumber;
+                image.number = record.m_source.number;
             }
-            image.offset = record.m_nOffset;
-            image.shape = {record.m_nWidth, record.m_nHeight, record.m_nDepth, record.m_nClutRows};
+            image.offset = record.m_source.offset;
+            image.shape = {record.m_layout.width, record.m_layout.height, record.m_layout.depth, record.m_layout.clutRows};
             image.palette = palette ? palette(i) : 0;
             out.push_back(std::move(image));
         }
@@ -321,7 +321,7 @@ bool CBatchExport::ExportOne(size_t index, CWorkerState& state)
 bool CBatchExport::WriteFile(const CPlannedFile& file, CTimImage& image, const std::vector<uint8_t>& found,
                              std::string& error)
 {
-    const bool paletted = image.m_nDepth == 4 || image.m_nDepth == 8;
+    const bool paletted = image.m_layout.depth == 4 || image.m_layout.depth == 8;
     const bool transparent = m_request.format == ExportFormat::Png && m_request.transparent && paletted;
     if (paletted && (m_request.format == ExportFormat::Png || m_request.format == ExportFormat::Bmp)) {
         image.SetPalette(file.palette);

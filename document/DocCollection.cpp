@@ -4,7 +4,6 @@
 
 #include "document/QuarnDoc.h"
 #include "document/WaitCursor.h"
-#include "image/ByteOrder.h"
 #include "image/ReadResult.h"
 #include "res/Strings.h"
 
@@ -13,7 +12,6 @@ namespace {
 
 constexpr unsigned kStrLoadFailed = 61220;
 constexpr unsigned kStrSaveFailed = 61221;
-constexpr size_t kThumbSizeOffset = 76;
 
 std::string FolderOf(const std::string& path)
 {
@@ -39,7 +37,7 @@ bool CQuarnDoc::OpenCollection(const std::string& path)
     CReadResultList loaded;
     if (!loaded.LoadCollection(path))
         return false;
-    if (Get32(loaded.m_header + kThumbSizeOffset) != m_set.picSize)
+    if (loaded.m_header.picSize != m_set.picSize)
         FitThumbnails(loaded, m_nThumbWidth);
     ClearContents();
     UpdateAllViews(HINT_CLEAR);

@@ -55,11 +55,11 @@ bool CQuarnDoc::WriteTimAsFound(const std::string& path, WriteMode mode)
     CTimImage again;
     std::vector<uint8_t> bytes;
     int32_t cause = 0;
-    const CImageShape shape{image.m_nWidth, image.m_nHeight, image.m_nDepth, image.m_nClutRows};
-    if (!image.m_pResult || !ReadImageAsFound(image.m_pResult->m_strPath, image.m_nOffset, shape, again, bytes,
+    const CImageShape shape{image.m_layout.width, image.m_layout.height, image.m_layout.depth, image.m_layout.clutRows};
+    if (!image.m_source.result || !ReadImageAsFound(image.m_source.result->m_strPath, image.m_source.offset, shape, again, bytes,
                                               SectorMode::automatic, &cause)) {
         // Nothing is made when the source no longer holds the image.
-        const std::string source = image.m_pResult ? image.m_pResult->m_strPath : std::string();
+        const std::string source = image.m_source.result ? image.m_source.result->m_strPath : std::string();
         m_strLastError = cause ? GetReadErrorText(cause) + "\n" + source : FormatText(res::kExportNotReread, source);
         return false;
     }
@@ -74,7 +74,7 @@ bool CQuarnDoc::WritePng(const std::string& path, WriteMode mode)
     const CTimImage& image = m_currentImage;
     CWriteStatus status;
     // The mask is made for the palette shown; 24-bit images have none.
-    const bool transparent = m_set.mask != 0 && image.m_nDepth != 24 && image.m_pMask &&
+    const bool transparent = m_set.mask != 0 && image.m_layout.depth != 24 && image.m_pMask &&
                              image.m_nMaskSize == image.m_nBitmapSize;
     if (image.m_pBitmap && image.m_nBitmapSize > 0 && WritePngFile(path, image, transparent, mode, &status))
         return true;
@@ -85,8 +85,8 @@ bool CQuarnDoc::WritePng(const std::string& path, WriteMode mode)
 std::string CQuarnDoc::DefaultSaveName() const
 {
     const CTimImage& image = m_currentImage;
-    return DefaultImageName(image.m_pResult ? image.m_pResult->m_strDisplayName : std::string(), image.m_nNumber,
-                            image.m_nClutRows, m_nPalette, kMaxFileName);
+    return DefaultImageName(image.m_source.result ? image.m_source.result->m_strDisplayName : std::string(), image.m_source.number,
+                            image.m_layout.clutRows, m_nPalette, kMaxFileName);
 }
 
 }  // namespace quarn

@@ -9,8 +9,8 @@ namespace quarn {
 
 bool CQuarnDoc::CanChoosePalette() const
 {
-    const int depth = m_currentImage.m_nDepth;
-    return HasCurrentBitmap() && (depth == 4 || depth == 8) && m_currentImage.m_pResult != nullptr;
+    const int depth = m_currentImage.m_layout.depth;
+    return HasCurrentBitmap() && (depth == 4 || depth == 8) && m_currentImage.m_source.result != nullptr;
 }
 
 std::vector<CClutRowEntry> CQuarnDoc::PaletteRows()
@@ -20,7 +20,7 @@ std::vector<CClutRowEntry> CQuarnDoc::PaletteRows()
         CWaitCursor wait(m_ui);
         FillVramInfo(m_results);
     }
-    return ListClutRows(m_results, m_currentImage.m_pResult);
+    return ListClutRows(m_results, m_currentImage.m_source.result);
 }
 
 const CPaletteChoice* CQuarnDoc::ChosenPalette(const CReadResult* result, int32_t number) const
@@ -31,7 +31,7 @@ const CPaletteChoice* CQuarnDoc::ChosenPalette(const CReadResult* result, int32_
 
 bool CQuarnDoc::ApplyChosenPalette(CTimImage& image) const
 {
-    const CPaletteChoice* choice = ChosenPalette(image.m_pResult, image.m_nNumber);
+    const CPaletteChoice* choice = ChosenPalette(image.m_source.result, image.m_source.number);
     if (!choice || !image.m_pBitmap)
         return false;
     BorrowPalette(image, choice->colours);
@@ -40,11 +40,11 @@ bool CQuarnDoc::ApplyChosenPalette(CTimImage& image) const
 
 CPaletteChoice CQuarnDoc::ShownPalette() const
 {
-    if (const CPaletteChoice* choice = ChosenPalette(m_currentImage.m_pResult, m_currentImage.m_nNumber))
+    if (const CPaletteChoice* choice = ChosenPalette(m_currentImage.m_source.result, m_currentImage.m_source.number))
         return *choice;
     CPaletteChoice own;
-    own.source = m_currentImage.m_pResult;
-    own.number = m_currentImage.m_nNumber;
+    own.source = m_currentImage.m_source.result;
+    own.number = m_currentImage.m_source.number;
     own.row = m_nPalette;
     return own;
 }
@@ -54,7 +54,7 @@ namespace {
 bool IsOwnRow(const CPaletteChoice& choice, const CTimImage& image)
 {
     // A 4-bit image's own row from another column is a palette like any other.
-    return choice.source == image.m_pResult && choice.number == image.m_nNumber && choice.start == 0;
+    return choice.source == image.m_source.result && choice.number == image.m_source.number && choice.start == 0;
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void CQuarnDoc::ChoosePalette(const CPaletteChoice& choice)
 {
     if (!CanChoosePalette())
         return;
-    const std::pair<const CReadResult*, int32_t> key{m_currentImage.m_pResult, m_currentImage.m_nNumber};
+    const std::pair<const CReadResult*, int32_t> key{m_currentImage.m_source.result, m_currentImage.m_source.number};
     if (IsOwnRow(choice, m_currentImage) || choice.Empty())
         m_chosenPalettes.erase(key);
     else

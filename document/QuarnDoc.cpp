@@ -61,6 +61,7 @@ void CQuarnDoc::ClearContents()
     m_fileList.clear();
     m_currentImage.Clear();
     m_nSelection = -1;
+    m_marks.Clear();
     m_chosenPalettes.clear();
     m_ownClut = CClutSnapshot();
 }
@@ -129,7 +130,7 @@ void CQuarnDoc::ApplyPalette()
     // A stale index (say, from a record that changed under us) must still
     // not show a row the image does not have.
     CTimImage& image = m_currentImage;
-    if (image.m_pBitmap && m_nPalette >= 0 && m_nPalette < image.m_nClutRows)
+    if (image.m_pBitmap && m_nPalette >= 0 && m_nPalette < image.m_layout.clutRows)
         image.SetPalette(m_nPalette);
 }
 
@@ -414,12 +415,12 @@ void CQuarnDoc::AddCommands()
     t.Add(cmd::HelpTopics, {{}, [this] { OnHelp(); }});
     AddPaletteCommands();
 
-    const auto hasPalettes = [this] { return HasCurrentBitmap() && m_currentImage.m_nClutRows >= 2; };
+    const auto hasPalettes = [this] { return HasCurrentBitmap() && m_currentImage.m_layout.clutRows >= 2; };
     t.Add(cmd::PrevPalette, {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette > 0; }),
                              [this] { SetPalette(m_nPalette - 1); }});
     // "< rows" rather than "!= rows - 1": an index past the end must not move further out.
     t.Add(cmd::NextPalette,
-          {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette + 1 < m_currentImage.m_nClutRows; }),
+          {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette + 1 < m_currentImage.m_layout.clutRows; }),
            [this] { SetPalette(m_nPalette + 1); }});
     t.Add(cmd::Mask, {CheckedWhen([this] { return m_set.mask != 0; }), [this] { SetMask(m_set.mask == 0); }});
     t.Add(cmd::ScrollDraw, {CheckedWhen([this] { return m_set.scrollDraw != 0; }),

@@ -11,6 +11,7 @@
 
 #include "res/CommandIds.h"
 #include "document/DocView.h"
+#include "document/Marks.h"
 #include "document/Settings.h"
 #include "document/SlideValues.h"
 #include "image/ClutList.h"
@@ -202,6 +203,7 @@ public:
     int m_nThumbWidth = 64;
     int m_nThumbHeight = 64;
     int m_nSelection = -1;
+    CImageMarks m_marks;  // images marked in the grid, by place in the sequence
     int m_nPalette = 0;
 
     // Palettes chosen for images of this read (DocPalette.cpp). A chosen

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& path = quarn::fuzz::WriteInput("col", data, size);
-    uint8_t header[quarn::kCollectionHeaderSize];
+    quarn::CCollectionHeader header;
     quarn::PeekCollectionHeader(path, header);
 
     quarn::CReadResultList list;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
 
     const std::string again = path + ".again";
-    if (!list.SaveCollection(again, reinterpret_cast<const char*>(list.m_header + 6), 0))
+    if (!list.SaveCollection(again, list.m_header.description, 0))
         abort();
     quarn::CReadResultList reloaded;
     if (!reloaded.LoadCollection(again) || reloaded.GetImageCount() != count ||

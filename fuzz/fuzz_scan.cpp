@@ -75,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     int64_t last = -1;
     for (const auto& record : result->m_images) {
-        if (record->m_nOffset <= last)
+        if (record->m_source.offset <= last)
             abort();  // offsets only grow
-        last = record->m_nOffset;
+        last = record->m_source.offset;
         quarn::CTimImage again;
-        if (!quarn::ReReadImage(path, record->m_nOffset,
-                                {record->m_nWidth, record->m_nHeight, record->m_nDepth, record->m_nClutRows}, again))
+        if (!quarn::ReReadImage(path, record->m_source.offset,
+                                quarn::ShapeOf(record->m_layout), again))
             abort();  // what the scan found must read again
     }
     return 0;

@@ -28,18 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QImage whole = quarn::DibToImage(image->m_pBitmap.get(), image->m_nBitmapSize);
         if (whole.isNull() && image->m_pBitmap)
             abort();  // a loaded thumbnail must be a bitmap we can show
-        if (!image->m_pBitmap || image->m_nThumbWidth <= 0 || image->m_nThumbHeight <= 0)
+        if (!image->m_pBitmap || image->m_thumb.width <= 0 || image->m_thumb.height <= 0)
             continue;
         const QRect cellBox(5, 12, box, box);
-        const QRect target(cellBox.left() + image->m_nThumbLeft, cellBox.top() + image->m_nThumbTop,
-                           image->m_nThumbWidth, image->m_nThumbHeight);
+        const QRect target(cellBox.left() + image->m_thumb.left, cellBox.top() + image->m_thumb.top,
+                           image->m_thumb.width, image->m_thumb.height);
         p.save();
         if (!cellBox.contains(target))
             p.setClipRect(cellBox);
         quarn::CDibInfo info;
         const int rows = quarn::ParseDib(image->m_pBitmap.get(), image->m_nBitmapSize, info) ? info.height : 0;
         quarn::DrawDib(p, target, image->m_pBitmap.get(), image->m_nBitmapSize,
-                       QRect(0, rows - image->m_nThumbHeight, image->m_nThumbWidth, image->m_nThumbHeight));
+                       QRect(0, rows - image->m_thumb.height, image->m_thumb.width, image->m_thumb.height));
         p.restore();
     }
     return 0;

@@ -30,21 +30,21 @@ void ReadOne(const std::string& path, const uint8_t* data, size_t size, quarn::C
     quarn::CMemoryInput input(data, size);
     quarn::CTimLayout layout;
     std::vector<uint8_t> clut;
-    if (!quarn::ReadTimHeaders(input, rule, layout, clut) || layout.width != image.m_nWidth ||
-        layout.clutRows != image.m_nClutRows || clut.size() != (image.m_pClut ? image.m_nClutSize : 0))
+    if (!quarn::ReadTimHeaders(input, rule, layout, clut) || layout.width != image.m_layout.width ||
+        layout.clutRows != image.m_layout.clutRows || clut.size() != (image.m_pClut ? image.m_nClutSize : 0))
         abort();
-    const int rows = image.m_nDepth <= 8 ? image.m_nClutRows : 1;
+    const int rows = image.m_layout.depth <= 8 ? image.m_layout.clutRows : 1;
     for (int row = 0; row < rows; row += rows > 3 ? rows / 3 : 1) {
         image.SetPalette(row);
         image.MakeMask(row);
     }
-    if (image.m_nDepth <= 8) {
+    if (image.m_layout.depth <= 8) {
         // A palette borrowed from its own last row at some column, then put back.
         quarn::CClutSnapshot snapshot;
         snapshot.Take(image);
         const int start = static_cast<int>(size % 5) * 16;
         quarn::BorrowPalette(image, quarn::TakeClutColours(image.m_pClut.get(), image.m_nClutSize,
-                                                           image.m_nClutColors, rows - 1, start, image.m_nDepth));
+                                                           image.m_layout.clutColors, rows - 1, start, image.m_layout.depth));
         image.MakeMask(0);
         (void)quarn::BuildTimFile(image);
         snapshot.Restore(image, 0);
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)e.Colour(i);
     // What a collection's records learn from the source: the same places.
     for (size_t i = 0; i < list.GetImageCount(); ++i)
-        list.GetImage(i)->m_bVramKnown = false;
+        list.GetImage(i)->m_vram.known = false;
     quarn::FillVramInfo(list);
     return 0;
 }

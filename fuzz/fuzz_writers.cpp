@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!file.Open(path, CFile::Mode::Read) || !image.ReadFrom(file))
             return 0;
     }
-    const int rows = image.m_nDepth <= 8 ? image.m_nClutRows : 0;
+    const int rows = image.m_layout.depth <= 8 ? image.m_layout.clutRows : 0;
     const int palette = rows > 0 && size > 0 ? data[size - 1] % rows : 0;
     if (rows > 0)
         image.SetPalette(palette);
-    const bool transparent = size > 1 && (data[size - 2] & 1) && image.m_nDepth != 24;
+    const bool transparent = size > 1 && (data[size - 2] & 1) && image.m_layout.depth != 24;
     if (transparent)
         image.MakeMask(palette);
 
@@ -83,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CFile file;
             if (!file.Open(out, CFile::Mode::Read))
                 abort();
-            const bool oddWide24 = image.m_nDepth == 24 && (image.m_nWidth * 3 / 2) * 2 / 3 != image.m_nWidth;
+            const bool oddWide24 = image.m_layout.depth == 24 && (image.m_layout.width * 3 / 2) * 2 / 3 != image.m_layout.width;
             if (!back.ReadFrom(file)) {
                 if (!oddWide24)
                     abort();
             } else if (!oddWide24 &&
-                       (back.m_nDepth != image.m_nDepth || back.m_nWidth != image.m_nWidth ||
-                        back.m_nHeight != image.m_nHeight || back.m_nClutRows != image.m_nClutRows ||
+                       (back.m_layout.depth != image.m_layout.depth || back.m_layout.width != image.m_layout.width ||
+                        back.m_layout.height != image.m_layout.height || back.m_layout.clutRows != image.m_layout.clutRows ||
                         back.m_nPixelSize != image.m_nPixelSize ||
                         std::memcmp(back.m_pPixel.get(), image.m_pPixel.get(), image.m_nPixelSize) != 0)) {
                 abort();

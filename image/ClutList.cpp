@@ -17,15 +17,15 @@ std::vector<CClutRowEntry> ListClutRows(const CReadResultList& list, const CRead
         for (size_t i = 0; i < list.GetResultCount(); ++i)
             for (const auto& image : list.GetResult(i)->m_images)
                 if (image->m_pClut)
-                    total += image->m_nClutRows;
+                    total += image->m_layout.clutRows;
         rows.reserve(total);
         for (size_t i = 0; i < list.GetResultCount(); ++i) {
             const CReadResult* result = list.GetResult(i);
             for (const auto& image : result->m_images) {
-                const uint32_t w = image->m_nClutColors;
+                const uint32_t w = image->m_layout.clutColors;
                 if (!image->m_pClut || w == 0)
                     continue;
-                for (uint32_t r = 0; r < image->m_nClutRows; ++r) {
+                for (uint32_t r = 0; r < image->m_layout.clutRows; ++r) {
                     // Only rows that lie whole in the data kept.
                     if ((static_cast<uint64_t>(r) + 1) * w * 2 > image->m_nClutSize)
                         break;
@@ -33,12 +33,12 @@ std::vector<CClutRowEntry> ListClutRows(const CReadResultList& list, const CRead
                     e.result = result;
                     e.image = image.get();
                     e.data = image->m_pClut.get() + static_cast<size_t>(r) * w * 2;
-                    e.number = image->m_nNumber;
+                    e.number = image->m_source.number;
                     e.fileIndex = i;
                     e.row = static_cast<uint16_t>(r);
                     e.colours = static_cast<uint16_t>(w);
-                    e.x = image->m_nClutX;
-                    e.y = static_cast<uint16_t>(image->m_nClutY + r);
+                    e.x = image->m_vram.clutX;
+                    e.y = static_cast<uint16_t>(image->m_vram.clutY + r);
                     rows.push_back(e);
                 }
             }

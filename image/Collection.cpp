@@ -16,7 +16,6 @@ namespace quarn {
 namespace {
 
 constexpr uint8_t kMagic[4] = {'Q', 'N', 'R', 'K'};
-constexpr uint16_t kVersion = 0x0100;
 constexpr size_t kDescriptionOffset = 6;
 constexpr size_t kDescriptionSize = 64;
 constexpr size_t kImageCountOffset = 72;
@@ -90,7 +89,7 @@ bool CanStore(const CReadResult& result)
     if (result.m_images.size() > std::numeric_limits<int32_t>::max())
         return false;
     for (const auto& image : result.m_images) {
-        if (image->m_nOffset < 0 || static_cast<uint64_t>(image->m_nOffset) > std::numeric_limits<uint32_t>::max())
+        if (image->m_source.offset < 0 || static_cast<uint64_t>(image->m_source.offset) > std::numeric_limits<uint32_t>::max())
             return false;
     }
     return true;
@@ -100,23 +99,23 @@ bool CanStore(const CReadResult& result)
 
 void CTimImage::SaveEntry(CFile& file) const
 {
-    if (m_nOffset < 0 || static_cast<uint64_t>(m_nOffset) > std::numeric_limits<uint32_t>::max())
+    if (m_source.offset < 0 || static_cast<uint64_t>(m_source.offset) > std::numeric_limits<uint32_t>::max())
         throw CFileException(CFileException::generic);
     uint8_t block[kImageBlockSize] = {};
-    Put16(block + 0, m_nClutColors);
-    Put16(block + 2, m_nClutRows);
-    Put16(block + 4, m_nX);
-    Put16(block + 6, m_nY);
-    Put16(block + 8, m_nWidth);
-    Put16(block + 10, m_nHeight);
-    block[12] = m_nDepth;
-    Put32(block + 16, static_cast<uint32_t>(m_nOffset));
-    Put32(block + 20, static_cast<uint32_t>(m_nNumber));
+    Put16(block + 0, m_layout.clutColors);
+    Put16(block + 2, m_layout.clutRows);
+    Put16(block + 4, m_layout.x);
+    Put16(block + 6, m_layout.y);
+    Put16(block + 8, m_layout.width);
+    Put16(block + 10, m_layout.height);
+    block[12] = static_cast<uint8_t>(m_layout.depth);
+    Put32(block + 16, static_cast<uint32_t>(m_source.offset));
+    Put32(block + 20, static_cast<uint32_t>(m_source.number));
     Put32(block + 24, m_pBitmap ? m_nBitmapSize : 0);
-    Put32(block + 28, static_cast<uint32_t>(m_nThumbLeft));
-    Put32(block + 32, static_cast<uint32_t>(m_nThumbTop));
-    Put32(block + 36, static_cast<uint32_t>(m_nThumbWidth));
-    Put32(block + 40, static_cast<uint32_t>(m_nThumbHeight));
+    Put32(block + 28, static_cast<uint32_t>(m_thumb.left));
+    Put32(block + 32, static_cast<uint32_t>(m_thumb.top));
+    Put32(block + 36, static_cast<uint32_t>(m_thumb.width));
+    Put32(block + 40, static_cast<uint32_t>(m_thumb.height));
     file.Write(block, sizeof block);
     if (m_pBitmap && m_nBitmapSize)
         file.Write(m_pBitmap.get(), m_nBitmapSize);
@@ -129,17 +128,18 @@ bool CTimImage::LoadEntry(CFile& file)
         return false;
     const uint32_t size = Get32(block + 24);
     const int depth = block[12];
-    const int32_t thumbWidth = static_cast<int32_t>(Get32(block + 36));
-    const int32_t thumbHeight = static_cast<int32_t>(Get32(block + 40));
-    const int32_t thumbLeft = static_cast<int32_t>(Get32(block + 28));
-    const int32_t thumbTop = static_cast<int32_t>(Get32(block + 32));
+    CThumbPlacement thumb;
+    thumb.left = static_cast<int32_t>(Get32(block + 28));
+    thumb.top = static_cast<int32_t>(Get32(block + 32));
+    thumb.width = static_cast<int32_t>(Get32(block + 36));
+    thumb.height = static_cast<int32_t>(Get32(block + 40));
     const int bits = BitmapBitsFor(depth);
     // A damaged size field must fail here, before the allocation: a sparse
     // file can make Remaining() as large as it likes.
     if (bits == 0 || size > kMaxThumbnailBitmap || size > Remaining(file))
         return false;
-    if (thumbLeft < 0 || thumbTop < 0 || thumbWidth < 0 || thumbHeight < 0 ||
-        int64_t{thumbLeft} + thumbWidth > kMaxThumbBox || int64_t{thumbTop} + thumbHeight > kMaxThumbBox)
+    if (thumb.left < 0 || thumb.top < 0 || thumb.width < 0 || thumb.height < 0 ||
+        int64_t{thumb.left} + thumb.width > kMaxThumbBox || int64_t{thumb.top} + thumb.height > kMaxThumbBox)
         return false;
 
     std::unique_ptr<uint8_t[]> bitmap(new uint8_t[size]);
@@ -150,25 +150,29 @@ bool CTimImage::LoadEntry(CFile& file)
     CDibInfo info;
     if (!ParseDib(bitmap.get(), size, info) || info.bits != bits)
         return false;
-    if (thumbWidth > info.width || thumbHeight > info.height)
+    if (thumb.width > info.width || thumb.height > info.height)
         return false;
 
+    CTimLayout layout;
+    layout.depth = depth;
+    layout.clutColors = Get16(block + 0);
+    layout.clutRows = Get16(block + 2);
+    layout.x = Get16(block + 4);
+    layout.y = Get16(block + 6);
+    layout.width = Get16(block + 8);
+    layout.height = Get16(block + 10);
+    // Header values no scan could have found keep the block sizes at 0; the
+    // record still shows what the file holds.
+    CompleteTimLayout(layout);
+
     Clear();
-    m_nClutColors = Get16(block + 0);
-    m_nClutRows = Get16(block + 2);
-    m_nX = Get16(block + 4);
-    m_nY = Get16(block + 6);
-    m_nWidth = Get16(block + 8);
-    m_nHeight = Get16(block + 10);
-    m_nDepth = static_cast<uint8_t>(depth);
-    m_nOffset = Get32(block + 16);  // unsigned: images from 2 GiB to 4 GiB keep their place
-    m_nNumber = static_cast<int32_t>(Get32(block + 20));
+    m_layout = layout;
+    m_thumb = thumb;
+    // The offset is unsigned: images from 2 GiB to 4 GiB keep their place.
+    m_source.offset = Get32(block + 16);
+    m_source.number = static_cast<int32_t>(Get32(block + 20));
     m_nBitmapSize = size;
     m_pBitmap = std::move(bitmap);
-    m_nThumbLeft = thumbLeft;
-    m_nThumbTop = thumbTop;
-    m_nThumbWidth = thumbWidth;
-    m_nThumbHeight = thumbHeight;
     return true;
 }
 
@@ -199,7 +203,7 @@ bool CReadResult::LoadEntry(CFile& file)
         auto image = std::make_unique<CTimImage>();
         if (!image->LoadEntry(file))
             return false;
-        image->m_pResult = this;
+        image->m_source.result = this;
         m_images.push_back(std::move(image));
     }
     return true;
@@ -224,19 +228,20 @@ bool CReadResultList::SaveCollection(const std::string& path, const std::string&
         GetResultCount() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return false;
 
-    std::memset(m_header, 0, sizeof m_header);
-    std::memcpy(m_header, kMagic, sizeof kMagic);
-    Put16(m_header + 4, kVersion);
-    const std::string text = CutDescription(description);
-    std::memcpy(m_header + kDescriptionOffset, text.data(), text.size());
-    Put32(m_header + kImageCountOffset, static_cast<uint32_t>(imageCount));
-    Put32(m_header + kThumbSizeOffset, static_cast<uint32_t>(picSize));
-    Put32(m_header + kResultCountOffset, static_cast<uint32_t>(GetResultCount()));
+    CCollectionHeader header;
+    header.version = kCollectionVersion;
+    header.description = CutDescription(description);
+    header.imageCount = static_cast<uint32_t>(imageCount);
+    header.picSize = static_cast<uint32_t>(picSize);
+    header.resultCount = static_cast<uint32_t>(GetResultCount());
+    uint8_t bytes[kCollectionHeaderSize];
+    WriteCollectionHeader(header, bytes);
+    m_header = header;
 
     // Saving over an earlier collection must not destroy it when the write
     // fails half way, so the new file is made beside it and renamed over it.
-    const FileWriteResult result = WriteFileByRename(path, [this](CFile& file) {
-        file.Write(m_header, sizeof m_header);
+    const FileWriteResult result = WriteFileByRename(path, [&](CFile& file) {
+        file.Write(bytes, sizeof bytes);
         for (size_t i = 0; i < GetResultCount(); ++i)
             GetResult(i)->SaveEntry(file);
     });
@@ -253,11 +258,11 @@ bool CReadResultList::LoadCollection(const std::string& path)
     bool ok = false;
     try {
         ok = [&] {
-            if (!file.ReadExact(m_header, sizeof m_header) || std::memcmp(m_header, kMagic, sizeof kMagic) != 0 ||
-                Get16(m_header + 4) != kVersion)
+            uint8_t bytes[kCollectionHeaderSize];
+            if (!file.ReadExact(bytes, sizeof bytes) || !ParseCollectionHeader(bytes, m_header) ||
+                m_header.version != kCollectionVersion)
                 return false;
-            m_header[kDescriptionOffset + kDescriptionSize - 1] = 0;
-            const int32_t count = static_cast<int32_t>(Get32(m_header + kResultCountOffset));
+            const int32_t count = static_cast<int32_t>(m_header.resultCount);
             if (count <= 0)
                 return true;
             if (static_cast<uint64_t>(count) > Remaining(file) / kMinResultEntry)
@@ -280,19 +285,45 @@ bool CReadResultList::LoadCollection(const std::string& path)
     return ok;
 }
 
-bool PeekCollectionHeader(const std::string& path, uint8_t header[kCollectionHeaderSize])
+bool ParseCollectionHeader(const uint8_t bytes[kCollectionHeaderSize], CCollectionHeader& header)
+{
+    if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
+        return false;
+    header.version = Get16(bytes + 4);
+    // The last byte of the field always ends the text, whatever the file says.
+    const char* text = reinterpret_cast<const char*>(bytes + kDescriptionOffset);
+    header.description.assign(text, strnlen(text, kDescriptionSize - 1));
+    header.imageCount = Get32(bytes + kImageCountOffset);
+    header.picSize = Get32(bytes + kThumbSizeOffset);
+    header.resultCount = Get32(bytes + kResultCountOffset);
+    return true;
+}
+
+void WriteCollectionHeader(const CCollectionHeader& header, uint8_t bytes[kCollectionHeaderSize])
+{
+    std::memset(bytes, 0, kCollectionHeaderSize);
+    std::memcpy(bytes, kMagic, sizeof kMagic);
+    Put16(bytes + 4, header.version);
+    const std::string text = CutDescription(header.description);
+    std::memcpy(bytes + kDescriptionOffset, text.data(), text.size());
+    Put32(bytes + kImageCountOffset, header.imageCount);
+    Put32(bytes + kThumbSizeOffset, header.picSize);
+    Put32(bytes + kResultCountOffset, header.resultCount);
+}
+
+bool PeekCollectionHeader(const std::string& path, CCollectionHeader& header)
 {
     CFile file;
     if (!file.Open(path, CFile::Mode::Read))
         return false;
+    uint8_t bytes[kCollectionHeaderSize];
     try {
-        if (!file.ReadExact(header, kCollectionHeaderSize) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        if (!file.ReadExact(bytes, sizeof bytes))
             return false;
     } catch (const CFileException&) {
         return false;
     }
-    header[kDescriptionOffset + kDescriptionSize - 1] = 0;
-    return true;
+    return ParseCollectionHeader(bytes, header);
 }
 
 void CReadResultList::Swap(CReadResultList& other)
@@ -302,10 +333,7 @@ void CReadResultList::Swap(CReadResultList& other)
     std::scoped_lock lock(m_mutex, other.m_mutex);
     m_results.swap(other.m_results);
     std::swap(m_imageCount, other.m_imageCount);
-    uint8_t header[kCollectionHeaderSize];
-    std::memcpy(header, m_header, sizeof header);
-    std::memcpy(m_header, other.m_header, sizeof header);
-    std::memcpy(other.m_header, header, sizeof header);
+    std::swap(m_header, other.m_header);
     m_viewIterator = other.m_viewIterator = {};
     m_gridIterator = other.m_gridIterator = {};
 }

@@ -35,7 +35,7 @@ std::vector<int> StartColumns(uint32_t colours, int depth)
 
 void BorrowPalette(CTimImage& image, const std::vector<uint16_t>& colours)
 {
-    if ((image.m_nDepth != 4 && image.m_nDepth != 8) || colours.empty() || colours.size() > kMaxClutColors)
+    if ((image.m_layout.depth != 4 && image.m_layout.depth != 8) || colours.empty() || colours.size() > kMaxClutColors)
         return;
     std::vector<uint8_t> bytes(2 * colours.size());
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -43,23 +43,23 @@ void BorrowPalette(CTimImage& image, const std::vector<uint16_t>& colours)
         bytes[2 * i + 1] = static_cast<uint8_t>(colours[i] >> 8);
     }
     image.KeepClut(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    image.m_nClutColors = static_cast<uint16_t>(colours.size());
-    image.m_nClutRows = 1;
+    image.m_layout.clutColors = static_cast<uint16_t>(colours.size());
+    image.m_layout.clutRows = 1;
     image.SetPalette(0);
 }
 
 void CClutSnapshot::Take(const CTimImage& image)
 {
-    m_colors = image.m_nClutColors;
-    m_rows = image.m_nClutRows;
+    m_colors = image.m_layout.clutColors;
+    m_rows = image.m_layout.clutRows;
     m_clut.assign(image.m_pClut.get(), image.m_pClut.get() + (image.m_pClut ? image.m_nClutSize : 0));
 }
 
 void CClutSnapshot::Restore(CTimImage& image, int row) const
 {
     image.KeepClut(m_clut.data(), static_cast<uint32_t>(m_clut.size()));
-    image.m_nClutColors = m_colors;
-    image.m_nClutRows = m_rows;
+    image.m_layout.clutColors = m_colors;
+    image.m_layout.clutRows = m_rows;
     image.SetPalette(row);
 }
 

@@ -6,10 +6,7 @@ namespace quarn {
 
 CReadResult::~CReadResult() = default;
 
-CReadResultList::CReadResultList()
-{
-    std::memset(m_header, 0, sizeof m_header);
-}
+CReadResultList::CReadResultList() = default;
 
 CReadResultList::~CReadResultList()
 {
@@ -26,7 +23,7 @@ void CReadResultList::AddResult(std::unique_ptr<CReadResult> result)
 void CReadResultList::AddImage(CReadResult* result, std::unique_ptr<CTimImage> image)
 {
     std::lock_guard lock(m_mutex);
-    image->m_pResult = result;
+    image->m_source.result = result;
     result->m_images.push_back(std::move(image));
     // A result that is not in the list yet (a collection entry being built) is counted when it is added.
     for (auto it = m_results.rbegin(); it != m_results.rend(); ++it) {
@@ -44,7 +41,7 @@ void CReadResultList::RemoveAll()
     m_imageCount = 0;
     m_viewIterator = {};
     m_gridIterator = {};
-    std::memset(m_header, 0, sizeof m_header);
+    m_header = {};
 }
 
 bool CReadResultList::HasNoImages() const
@@ -125,7 +122,7 @@ void CReadResultList::CountByDepth(size_t counts[4]) const
     counts[0] = counts[1] = counts[2] = counts[3] = 0;
     for (const auto& r : m_results)
         for (const auto& image : r->m_images) {
-            const int slot = image->m_nDepth / 8;
+            const int slot = image->m_layout.depth / 8;
             if (slot >= 0 && slot < 4)
                 ++counts[slot];
         }

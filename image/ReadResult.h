@@ -40,6 +40,25 @@ struct CImageIterator {
 };
 
 inline constexpr size_t kCollectionHeaderSize = 84;
+inline constexpr uint16_t kCollectionVersion = 0x0100;
+
+// The fixed header of a collection file: magic, version, description, the
+// image count, the Pic Size its thumbnails were made for and the count of
+// read results. Every reader of a header goes through this, so its layout
+// is defined in one place.
+struct CCollectionHeader {
+    uint16_t version = 0;
+    std::string description;  // at most 63 bytes, no zero byte
+    uint32_t imageCount = 0;
+    uint32_t picSize = 0;
+    uint32_t resultCount = 0;
+
+    bool operator==(const CCollectionHeader&) const = default;
+};
+// From the header bytes; false when the magic does not match.
+bool ParseCollectionHeader(const uint8_t bytes[kCollectionHeaderSize], CCollectionHeader& header);
+// The header bytes, with the magic; the description cut as CutDescription cuts it.
+void WriteCollectionHeader(const CCollectionHeader& header, uint8_t bytes[kCollectionHeaderSize]);
 
 class CReadResultList {
 public:
@@ -77,14 +96,16 @@ public:
     bool SaveCollection(const std::string& path, const std::string& description, int32_t picSize,
                         FileWriteResult* outcome = nullptr);
     bool LoadCollection(const std::string& path);
-    // Exchanges the contents (results, counts, header copy) under both locks;
+    // Exchanges the contents (results, counts, header) under both locks;
     // both lists' iterators start again. A collection is loaded into a list of
     // its own and swapped in only once it loaded, so a damaged file loses nothing.
     void Swap(CReadResultList& other);
 
     CImageIterator m_viewIterator;
     CImageIterator m_gridIterator;
-    uint8_t m_header[kCollectionHeaderSize];
+    // The header of the collection this list was loaded from or last saved
+    // to; empty otherwise.
+    CCollectionHeader m_header;
 
 private:
     mutable std::recursive_mutex m_mutex;
@@ -92,8 +113,8 @@ private:
     size_t m_imageCount = 0;
 };
 
-// Reads the 84-byte header of a collection file; true when the magic matches.
-bool PeekCollectionHeader(const std::string& path, uint8_t header[kCollectionHeaderSize]);
+// Reads the header of a collection file; true when the magic matches.
+bool PeekCollectionHeader(const std::string& path, CCollectionHeader& header);
 // The description cut to at most 63 bytes, never inside a UTF-8 character.
 std::string CutDescription(const std::string& text);
 

@@ -9,7 +9,7 @@ namespace quarn {
 namespace {
 
 struct CFit {
-    int left = 0, top = 0, width = 0, height = 0;
+    CThumbPlacement placement;
     bool reduce = false;  // both sides smaller than the image's
 };
 
@@ -17,10 +17,7 @@ CFit FitIntoBox(int W, int H, int BW, int BH)
 {
     CFit f;
     if (BW >= W && BH >= H) {
-        f.left = (BW - W) / 2;
-        f.top = (BH - H) / 2;
-        f.width = W;
-        f.height = H;
+        f.placement = {(BW - W) / 2, (BH - H) / 2, W, H};
         return f;
     }
     const double gx = static_cast<double>(BW) / W;
@@ -33,8 +30,7 @@ CFit FitIntoBox(int W, int H, int BW, int BH)
     else
         s = gx < gy ? gx : gy;
     if (s == 0) {
-        f.width = BW;
-        f.height = BH;
+        f.placement = {0, 0, BW, BH};
         return f;
     }
     int tw = static_cast<int>(s * W);
@@ -43,10 +39,7 @@ CFit FitIntoBox(int W, int H, int BW, int BH)
         tw = 1;
     if (th == 0)
         th = 1;
-    f.left = (BW - tw) / 2;
-    f.top = (BH - th) / 2;
-    f.width = tw;
-    f.height = th;
+    f.placement = {(BW - tw) / 2, (BH - th) / 2, tw, th};
     f.reduce = tw < W && th < H;
     return f;
 }
@@ -114,14 +107,11 @@ void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
     if (!ParseDib(m_pBitmap.get(), m_nBitmapSize, src))
         return;
     const CFit fit = FitIntoBox(src.width, src.height, boxWidth, boxHeight);
-    m_nThumbLeft = fit.left;
-    m_nThumbTop = fit.top;
-    m_nThumbWidth = fit.width;
-    m_nThumbHeight = fit.height;
+    m_thumb = fit.placement;
     if (!fit.reduce)
         return;
-    const int tw = fit.width;
-    const int th = fit.height;
+    const int tw = fit.placement.width;
+    const int th = fit.placement.height;
 
     const uint32_t headerBytes = src.pixelOffset;
     const uint32_t dstRowBytes = DibRowBytes(src.bits, static_cast<uint32_t>(tw));
@@ -151,34 +141,22 @@ void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
 
 void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight)
 {
-    m_nDepth = static_cast<uint8_t>(layout.depth);
-    m_nClutColors = layout.clutColors;
-    m_nClutRows = layout.clutRows;
-    m_nX = layout.x;
-    m_nY = layout.y;
-    m_nWidth = layout.width;
-    m_nHeight = layout.height;
-    m_nVramX = layout.vramX;
-    m_nClutX = layout.clutX;
-    m_nClutY = layout.clutY;
-    m_bVramKnown = true;
+    m_layout = layout;
+    m_vram = VramPlaceOf(tim, layout);
 
     const int W = layout.width;
     const int H = layout.height;
     const uint8_t* pixels = tim + layout.pixelOffset;
     const uint8_t* clut = layout.clutSize > 0 ? tim + 20 : nullptr;
     const CFit fit = FitIntoBox(W, H, boxWidth, boxHeight);
-    m_nThumbLeft = fit.left;
-    m_nThumbTop = fit.top;
-    m_nThumbWidth = fit.width;
-    m_nThumbHeight = fit.height;
+    m_thumb = fit.placement;
     if (!fit.reduce) {
         // The thumbnail is the whole bitmap.
         m_nBitmapSize = BuildTimBitmap(layout, pixels, clut, m_pBitmap);
         return;
     }
-    const int tw = fit.width;
-    const int th = fit.height;
+    const int tw = fit.placement.width;
+    const int th = fit.placement.height;
     const uint32_t headerBytes = kDibHeaderSize + 4 * TimColourCount(layout.depth);
     const uint32_t dstRowBytes = DibRowBytes(TimBitmapBits(layout.depth), static_cast<uint32_t>(tw));
     m_nBitmapSize = NewTimBitmap(layout, clut, static_cast<uint32_t>(tw), static_cast<uint32_t>(th), m_pBitmap);

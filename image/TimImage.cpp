@@ -86,15 +86,10 @@ void CTimImage::Clear()
     m_nMaskSize = 0;
     m_pBitmap.reset();
     m_nBitmapSize = 0;
-    m_nOffset = -1;
-    m_nNumber = -1;
-    m_pResult = nullptr;
-    m_nThumbLeft = m_nThumbTop = m_nThumbWidth = m_nThumbHeight = 0;
-    m_nClutColors = m_nClutRows = 0;
-    m_nX = m_nY = m_nWidth = m_nHeight = 0;
-    m_nDepth = 0;
-    m_nVramX = m_nClutX = m_nClutY = 0;
-    m_bVramKnown = false;
+    m_layout = {};
+    m_thumb = {};
+    m_source = {};
+    m_vram = {};
 }
 
 void CTimImage::KeepClut(const uint8_t* clut, uint32_t size)
@@ -145,7 +140,6 @@ bool TakePixelBlock(const uint8_t* block, int depth, CTimLayout& l)
     case 16: width = w; keptX = x; break;
     default: width = 2 * w / 3; keptX = 2 * x / 3; break;
     }
-    l.vramX = static_cast<uint16_t>(x);
     l.x = static_cast<uint16_t>(keptX);
     l.y = static_cast<uint16_t>(y);
     l.width = static_cast<uint16_t>(width);
@@ -168,8 +162,6 @@ bool TakeClutBlock(const uint8_t* block, CTimLayout& l)
     const uint32_t h = Get16(block + 10);
     if (w == 0 || h == 0 || w > kMaxClutColors || h > kMaxClutRows)
         return false;
-    l.clutX = Get16(block + 4);
-    l.clutY = Get16(block + 6);
     l.clutColors = static_cast<uint16_t>(w);
     l.clutRows = static_cast<uint16_t>(h);
     l.clutSize = w * h * 2;
@@ -178,16 +170,22 @@ bool TakeClutBlock(const uint8_t* block, CTimLayout& l)
 
 }  // namespace
 
+// A 4- or 8-bit header without the flag has no CLUT block.
+bool HasClutBlock(const uint8_t* head)
+{
+    return (Get32(head + 4) & 8) != 0;
+}
+
 TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout, ClutRule rule)
 {
     layout = CTimLayout{};
     if (size < 8)
         return TimLayoutResult::needMore;
-    layout.depth = TestTimHeader(data, rule);
+    layout.depth = static_cast<uint8_t>(TestTimHeader(data, rule));
     if (layout.depth == 0)
         return TimLayoutResult::notImage;
     size_t at = 8;
-    if (layout.depth <= 8 && (Get32(data + 4) & 8) != 0) {
+    if (HasClutBlock(data)) {
         if (size < at + 12)
             return TimLayoutResult::needMore;
         if (!TakeClutBlock(data + at, layout))
@@ -203,27 +201,77 @@ TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& lay
     return size < layout.size ? TimLayoutResult::needMore : TimLayoutResult::image;
 }
 
-bool ReadTimHeaders(IByteInput& input, ClutRule rule, CTimLayout& layout, std::vector<uint8_t>& clut)
+bool CompleteTimLayout(CTimLayout& l)
+{
+    l.clutSize = l.pixelOffset = l.pixelSize = l.size = 0;
+    const uint32_t width = l.width;
+    const uint32_t height = l.height;
+    uint32_t clutSize = 0;
+    uint32_t pixelSize = 0;
+    switch (l.depth) {
+    case 4: pixelSize = width * height / 2; break;
+    case 8: pixelSize = width * height; break;
+    case 16: pixelSize = 2 * width * height; break;
+    case 24: pixelSize = 3 * width * height; break;
+    default: return false;
+    }
+    // A 4- or 8-bit image found without a CLUT has neither colours nor rows.
+    const bool noClut = l.depth <= 8 && l.clutColors == 0 && l.clutRows == 0;
+    if (l.depth <= 8 && !noClut) {
+        if (l.clutColors == 0 || l.clutColors > kMaxClutColors || l.clutRows == 0 || l.clutRows > kMaxClutRows)
+            return false;
+        clutSize = 2u * l.clutColors * l.clutRows;
+    }
+    if (width == 0 || width > kMaxTimWidth || height == 0 || height > kMaxTimHeight)
+        return false;
+    l.clutSize = clutSize;
+    l.pixelOffset = (l.depth <= 8 && !noClut ? 20 + clutSize : 8) + 12;
+    l.pixelSize = pixelSize;
+    l.size = l.pixelOffset + pixelSize;
+    return true;
+}
+
+CVramPlace VramPlaceOf(const uint8_t* tim, const CTimLayout& layout)
+{
+    CVramPlace place;
+    place.x = Get16(tim + layout.pixelOffset - 8);
+    if (layout.clutRows > 0) {
+        place.clutX = Get16(tim + 12);
+        place.clutY = Get16(tim + 14);
+    }
+    place.known = true;
+    return place;
+}
+
+bool ReadTimHeaders(IByteInput& input, ClutRule rule, CTimLayout& layout, std::vector<uint8_t>& clut,
+                    CVramPlace& place)
 {
     layout = CTimLayout{};
+    place = CVramPlace{};
     clut.clear();
     uint8_t head[8];
     if (!input.ReadExact(head, sizeof head))
         return false;
-    layout.depth = TestTimHeader(head, rule);
+    layout.depth = static_cast<uint8_t>(TestTimHeader(head, rule));
     if (layout.depth == 0)
         return false;
     uint8_t block[12];
-    if (layout.depth <= 8 && (Get32(head + 4) & 8) != 0) {
+    uint32_t at = 8;
+    if (HasClutBlock(head)) {
         if (!input.ReadExact(block, sizeof block) || !TakeClutBlock(block, layout))
             return false;
+        place.clutX = Get16(block + 4);
+        place.clutY = Get16(block + 6);
         clut.resize(layout.clutSize);
         if (!input.ReadExact(clut.data(), clut.size()))
             return false;
+        at += 12 + layout.clutSize;
     }
     if (!input.ReadExact(block, sizeof block) || !TakePixelBlock(block, layout.depth, layout))
         return false;
-    layout.pixelOffset = 8 + (layout.clutRows ? 12 + layout.clutSize : 0) + 12;
+    place.x = Get16(block + 4);
+    place.known = true;
+    layout.pixelOffset = at + 12;
     layout.size = layout.pixelOffset + layout.pixelSize;
     return true;
 }
@@ -239,9 +287,10 @@ bool CTimImage::ReadFrom(IByteInput& input, ClutRule rule)
     uint8_t head[8];
     if (!input.ReadExact(head, sizeof head))
         return false;
-    const int depth = TestTimHeader(head, rule);
-    m_nDepth = static_cast<uint8_t>(depth);
-    if (depth == 0)
+    CTimLayout layout;
+    layout.depth = static_cast<uint8_t>(TestTimHeader(head, rule));
+    m_layout.depth = layout.depth;
+    if (layout.depth == 0)
         return false;
 
     auto refuse = [this] {
@@ -249,257 +298,54 @@ bool CTimImage::ReadFrom(IByteInput& input, ClutRule rule)
         return false;
     };
 
-    CTimLayout layout;
     uint8_t block[12];
-    if ((depth == 4 || depth == 8) && (Get32(head + 4) & 8) != 0) {
+    uint32_t at = 8;
+    CVramPlace place;
+    if (HasClutBlock(head)) {
         if (!input.ReadExact(block, sizeof block))
             return refuse();
         if (!TakeClutBlock(block, layout))
             return refuse();
-        m_nClutColors = layout.clutColors;
-        m_nClutRows = layout.clutRows;
+        place.clutX = Get16(block + 4);
+        place.clutY = Get16(block + 6);
         m_nClutSize = layout.clutSize;
-        m_nClutX = layout.clutX;
-        m_nClutY = layout.clutY;
         m_pClut.reset(new uint8_t[m_nClutSize]);
         if (!input.ReadExact(m_pClut.get(), m_nClutSize))
             return refuse();
+        at += 12 + layout.clutSize;
     }
 
     if (!input.ReadExact(block, sizeof block))
         return refuse();
-    const bool sized = TakePixelBlock(block, depth, layout);
-    m_nX = layout.x;
-    m_nY = layout.y;
-    m_nWidth = layout.width;
-    m_nHeight = layout.height;
-    m_nVramX = layout.vramX;
-    m_bVramKnown = true;
-    if (!sized)
+    if (!TakePixelBlock(block, layout.depth, layout))
         return refuse();
+    place.x = Get16(block + 4);
+    place.known = true;
+    layout.pixelOffset = at + 12;
+    layout.size = layout.pixelOffset + layout.pixelSize;
     m_nPixelSize = layout.pixelSize;
     m_pPixel.reset(new uint8_t[m_nPixelSize]);
     if (!input.ReadExact(m_pPixel.get(), m_nPixelSize))
         return refuse();
 
+    m_layout = layout;
+    m_vram = place;
     MakeBitmap();
     return true;
 }
 
 void CTimImage::CopyFrom(const CTimImage& other)
 {
-    m_nClutColors = other.m_nClutColors;
-    m_nClutRows = other.m_nClutRows;
-    m_nX = other.m_nX;
-    m_nY = other.m_nY;
-    m_nWidth = other.m_nWidth;
-    m_nHeight = other.m_nHeight;
-    m_nDepth = other.m_nDepth;
-    m_nOffset = other.m_nOffset;
-    m_nBitmapSize = other.m_nBitmapSize;
+    m_layout = other.m_layout;
+    m_thumb = other.m_thumb;
+    m_source = other.m_source;
+    m_vram = other.m_vram;
     m_pBitmap.reset();
+    m_nBitmapSize = 0;
     if (other.m_nBitmapSize > 0 && other.m_pBitmap) {
         m_pBitmap.reset(new uint8_t[other.m_nBitmapSize]);
         std::memcpy(m_pBitmap.get(), other.m_pBitmap.get(), other.m_nBitmapSize);
-    } else {
-        m_nBitmapSize = 0;
-    }
-    m_pResult = other.m_pResult;
-    m_nNumber = other.m_nNumber;
-    m_nThumbLeft = other.m_nThumbLeft;
-    m_nThumbTop = other.m_nThumbTop;
-    m_nThumbWidth = other.m_nThumbWidth;
-    m_nThumbHeight = other.m_nThumbHeight;
-    m_nVramX = other.m_nVramX;
-    m_nClutX = other.m_nClutX;
-    m_nClutY = other.m_nClutY;
-    m_bVramKnown = other.m_bVramKnown;
-}
-
-namespace {
-
-// Calls f(i, value) for the first min(n, W) colours of CLUT row `row`. A row
-// past the CLUT data stops early rather than read outside it.
-template <typename F>
-void ForEachClutColour(const uint8_t* clut, uint32_t clutSize, uint32_t clutColors, int row, uint32_t n, F&& f)
-{
-    if (row < 0 || !clut)
-        return;
-    const uint64_t start = static_cast<uint64_t>(row) * clutColors * 2;
-    for (uint32_t i = 0; i < n && i < clutColors; ++i) {
-        if (start + 2 * i + 2 > clutSize)
-            break;
-        f(i, Get16(clut + start + 2 * i));
-    }
-}
-
-}  // namespace
-
-int TimBitmapBits(int depth)
-{
-    return depth <= 8 ? depth : 24;
-}
-
-uint32_t TimColourCount(int depth)
-{
-    return depth == 4 ? 16u : depth == 8 ? 256u : 0u;
-}
-
-uint32_t TimRowBytes(int depth, uint32_t width)
-{
-    switch (depth) {
-    case 4: return width / 2;
-    case 8: return width;
-    case 16: return 2 * width;
-    default: return 3 * width;
-    }
-}
-
-void WriteDibHeader(uint8_t* dib, uint32_t width, uint32_t height, int bits)
-{
-    Put32(dib + 0, kDibHeaderSize);
-    Put32(dib + 4, width);
-    Put32(dib + 8, height);
-    Put16(dib + 12, 1);
-    Put16(dib + 14, static_cast<uint32_t>(bits));
-    Put32(dib + 24, 2834);
-    Put32(dib + 28, 2834);
-}
-
-void FillColourTable(uint8_t* table, int depth, const uint8_t* clut, uint32_t clutSize, uint32_t clutColors, int row)
-{
-    const uint32_t n = TimColourCount(depth);
-    std::memset(table, 0, 4 * n);
-    if (clutColors == 0) {
-        // No CLUT at all: a grey ramp from black to white until a palette is
-        // chosen, so that the picture can at least be made out.
-        for (uint32_t i = 0; i < n; ++i) {
-            const auto v = static_cast<uint8_t>(i * 255 / (n - 1));
-            table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = v;
-        }
-        return;
-    }
-    ForEachClutColour(clut, clutSize, clutColors, row, n,
-                      [&](uint32_t i, uint16_t v) { PutBgr(table + 4 * i, PsColour(v)); });
-}
-
-void ConvertTimRow(int depth, const uint8_t* src, uint32_t width, uint8_t* dst)
-{
-    switch (depth) {
-    case 4:
-        for (uint32_t i = 0; i < width / 2; ++i)
-            dst[i] = static_cast<uint8_t>((src[i] << 4) | (src[i] >> 4));
-        break;
-    case 8:
-        std::memcpy(dst, src, width);
-        break;
-    case 16:
-        for (uint32_t i = 0; i < width; ++i)
-            Put16Pixel(src + 2 * i, dst + 3 * i);
-        break;
-    default:
-        for (uint32_t i = 0; i < width; ++i)
-            Put24Pixel(src + 3 * i, dst + 3 * i);
-        break;
-    }
-}
-
-uint32_t NewTimBitmap(const CTimLayout& l, const uint8_t* clut, uint32_t width, uint32_t height,
-                      std::unique_ptr<uint8_t[]>& out)
-{
-    const int bits = TimBitmapBits(l.depth);
-    const uint32_t n = TimColourCount(l.depth);
-    const uint32_t size = kDibHeaderSize + 4 * n + DibRowBytes(bits, width) * height;
-    out.reset(new uint8_t[size]());
-    WriteDibHeader(out.get(), width, height, bits);
-    if (n > 0)
-        FillColourTable(out.get() + kDibHeaderSize, l.depth, clut, l.clutSize, l.clutColors, 0);
-    return size;
-}
-
-uint32_t BuildTimBitmap(const CTimLayout& l, const uint8_t* pixels, const uint8_t* clut,
-                        std::unique_ptr<uint8_t[]>& out)
-{
-    const uint32_t width = l.width;
-    const uint32_t height = l.height;
-    const uint32_t rowBytes = DibRowBytes(TimBitmapBits(l.depth), width);
-    const uint32_t srcRow = TimRowBytes(l.depth, width);
-    if (!pixels || static_cast<uint64_t>(srcRow) * height > l.pixelSize)
-        return 0;
-
-    const uint32_t size = NewTimBitmap(l, clut, width, height, out);
-    uint8_t* rows = out.get() + kDibHeaderSize + 4 * TimColourCount(l.depth);
-    for (uint32_t k = 0; k < height; ++k)
-        ConvertTimRow(l.depth, pixels + static_cast<size_t>(height - 1 - k) * srcRow, width,
-                      rows + static_cast<size_t>(k) * rowBytes);
-    return size;
-}
-
-CTimLayout CTimImage::Layout() const
-{
-    CTimLayout l;
-    l.depth = m_nDepth;
-    l.clutColors = m_nClutColors;
-    l.clutRows = m_nClutRows;
-    l.x = m_nX;
-    l.y = m_nY;
-    l.width = m_nWidth;
-    l.height = m_nHeight;
-    l.clutSize = m_pClut ? m_nClutSize : 0;
-    l.pixelSize = m_pPixel ? m_nPixelSize : 0;
-    return l;
-}
-
-void CTimImage::MakeBitmap()
-{
-    std::unique_ptr<uint8_t[]> dib;
-    if (const uint32_t size = BuildTimBitmap(Layout(), m_pPixel.get(), m_pClut.get(), dib)) {
-        m_pBitmap = std::move(dib);
-        m_nBitmapSize = size;
-    }
-}
-
-void CTimImage::SetPalette(int row)
-{
-    const uint32_t n = TimColourCount(m_nDepth);
-    if (n == 0 || !m_pBitmap || m_nBitmapSize < kDibHeaderSize + 4 * n)
-        return;
-    FillColourTable(m_pBitmap.get() + kDibHeaderSize, m_nDepth, m_pClut.get(), m_nClutSize, m_nClutColors, row);
-}
-
-void CTimImage::MakeMask(int row)
-{
-    if (m_nDepth == 24 || !m_pBitmap)
-        return;
-    m_pMask.reset(new uint8_t[m_nBitmapSize]);
-    m_nMaskSize = m_nBitmapSize;
-    std::memcpy(m_pMask.get(), m_pBitmap.get(), m_nBitmapSize);
-    uint8_t* mask = m_pMask.get();
-
-    const uint32_t n = TimColourCount(m_nDepth);
-    if (n > 0) {
-        uint8_t* table = mask + kDibHeaderSize;
-        std::memset(table, 0, 4 * n);
-        ForEachClutColour(m_pClut.get(), m_nClutSize, m_nClutColors, row, n, [&](uint32_t i, uint16_t v) {
-            table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = v == 0 ? 255 : 0;
-        });
-        return;
-    }
-    // 16-bit: one white or black pixel per source value, rows bottom-up.
-    const uint32_t width = m_nWidth;
-    const uint32_t height = m_nHeight;
-    const uint32_t rowBytes = DibRowBytes(24, width);
-    if (!m_pPixel || static_cast<uint64_t>(2) * width * height > m_nPixelSize ||
-        kDibHeaderSize + static_cast<uint64_t>(rowBytes) * height > m_nMaskSize)
-        return;
-    uint8_t* rows = mask + kDibHeaderSize;
-    for (uint32_t k = 0; k < height; ++k) {
-        const uint8_t* src = m_pPixel.get() + static_cast<size_t>(height - 1 - k) * 2 * width;
-        uint8_t* dst = rows + static_cast<size_t>(k) * rowBytes;
-        for (uint32_t i = 0; i < width; ++i) {
-            const uint8_t v = Get16(src + 2 * i) == 0 ? 255 : 0;
-            dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = v;
-        }
+        m_nBitmapSize = other.m_nBitmapSize;
     }
 }
 

@@ -44,20 +44,62 @@ private:
 // Where the blocks of an image lie, counted from its header's first byte, and
 // the header values a record keeps.
 struct CTimLayout {
-    int depth = 0;
+    uint8_t depth = 0;  // 4, 8, 16 or 24
     uint16_t clutColors = 0;
     uint16_t clutRows = 0;
     uint16_t x = 0;  // converted to pixels, as kept
     uint16_t y = 0;
     uint16_t width = 0;  // in pixels
     uint16_t height = 0;
-    uint16_t vramX = 0;  // the pixel block's x as written, in 16-bit units
-    uint16_t clutX = 0;  // the CLUT block's frame-buffer place
-    uint16_t clutY = 0;
     uint32_t clutSize = 0;  // CLUT data bytes, from offset 20
     uint32_t pixelOffset = 0;
     uint32_t pixelSize = 0;
     uint32_t size = 0;  // through the last pixel byte
+
+    bool operator==(const CTimLayout&) const = default;
+};
+
+// Where the headers place an image and its CLUT in the frame buffer: the
+// pixel block's x in 16-bit units (the layout's x is converted to pixels) and
+// the CLUT block's x and y. Not in a collection entry: a record loaded from
+// one learns them from its source.
+struct CVramPlace {
+    uint16_t x = 0;
+    uint16_t clutX = 0;
+    uint16_t clutY = 0;
+    bool known = false;
+
+    bool operator==(const CVramPlace&) const = default;
+};
+
+// The places of an image that lies in memory at `tim`, laid out as given.
+CVramPlace VramPlaceOf(const uint8_t* tim, const CTimLayout& layout);
+
+// The block positions and sizes of a layout whose header values (depth, CLUT
+// colours and rows, width and height) are set, as a scan would have found
+// them; false, with the sizes 0, when those values break the rules a scan
+// applies.
+bool CompleteTimLayout(CTimLayout& layout);
+
+// Where a record's thumbnail lies in its grid cell's thumbnail box.
+struct CThumbPlacement {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const CThumbPlacement&) const = default;
+};
+
+// Where a record's image came from: its read result (not owned, it owns the
+// record), the byte offset of its TIM header in that file and its number
+// within the file.
+struct CImageSource {
+    CReadResult* result = nullptr;
+    int64_t offset = -1;
+    int32_t number = -1;
+
+    bool operator==(const CImageSource&) const = default;
 };
 
 enum class TimLayoutResult {
@@ -75,7 +117,8 @@ TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& lay
 // input, without the pixel data, with the rules of CTimImage::ReadFrom; the
 // CLUT data goes into `clut` (emptied for an image without one). False when
 // refused or short. A file exception passes through.
-bool ReadTimHeaders(IByteInput& input, ClutRule rule, CTimLayout& layout, std::vector<uint8_t>& clut);
+bool ReadTimHeaders(IByteInput& input, ClutRule rule, CTimLayout& layout, std::vector<uint8_t>& clut,
+                    CVramPlace& place);
 
 // Length of one bitmap row in bytes, rounded up to a multiple of 4.
 uint32_t DibRowBytes(int bits, uint32_t width);
@@ -112,15 +155,13 @@ public:
 
     void MakeBitmap();
     // A 4- or 8-bit image that came without a CLUT of its own.
-    bool HasNoClut() const { return (m_nDepth == 4 || m_nDepth == 8) && m_nClutRows == 0; }
+    bool HasNoClut() const { return (m_layout.depth == 4 || m_layout.depth == 8) && m_layout.clutRows == 0; }
     // The rule that reads this record's image again: a record without a CLUT
     // was found with the CLUT optional, whatever the setting is now.
     ClutRule ReReadRule() const { return HasNoClut() ? ClutRule::optional : ClutRule::required; }
     // Keeps a copy of the CLUT data in a grid record (the palette list and the
     // VRAM map read it); size 0 drops it.
     void KeepClut(const uint8_t* clut, uint32_t size);
-    // The record's header values and the sizes of the data it holds.
-    CTimLayout Layout() const;
     void SetPalette(int row);
     void MakeMask(int row);
     void MakeThumbnail(int boxWidth, int boxHeight);
@@ -135,36 +176,20 @@ public:
     void SaveEntry(CFile& file) const;  // throws CFileException
     bool LoadEntry(CFile& file);        // false on a short read or a damaged thumbnail
 
-    // Header values as kept (image x already converted to pixels).
-    uint16_t m_nClutColors = 0;
-    uint16_t m_nClutRows = 0;
-    uint16_t m_nX = 0;
-    uint16_t m_nY = 0;
-    uint16_t m_nWidth = 0;
-    uint16_t m_nHeight = 0;
-    uint8_t m_nDepth = 0;
-    int64_t m_nOffset = -1;  // byte offset of the TIM header in its source file
+    // Header values as kept (image x already converted to pixels) and where
+    // the blocks lie.
+    CTimLayout m_layout;
+    CThumbPlacement m_thumb;
+    CImageSource m_source;
+    CVramPlace m_vram;
     uint32_t m_nPixelSize = 0;
     std::unique_ptr<uint8_t[]> m_pPixel;
     uint32_t m_nClutSize = 0;
     std::unique_ptr<uint8_t[]> m_pClut;
     uint32_t m_nMaskSize = 0;
     std::unique_ptr<uint8_t[]> m_pMask;
-    int32_t m_nNumber = -1;
-    CReadResult* m_pResult = nullptr;  // not owned
     uint32_t m_nBitmapSize = 0;
     std::unique_ptr<uint8_t[]> m_pBitmap;  // packed DIB: header, colour table, rows
-    int32_t m_nThumbLeft = 0;
-    int32_t m_nThumbTop = 0;
-    int32_t m_nThumbWidth = 0;
-    int32_t m_nThumbHeight = 0;
-    // Frame-buffer places as the headers give them: the pixel block's x in
-    // 16-bit units (m_nX is converted to pixels) and the CLUT block's x and y.
-    // Unknown for a record loaded from a collection until its source is read.
-    uint16_t m_nVramX = 0;
-    uint16_t m_nClutX = 0;
-    uint16_t m_nClutY = 0;
-    bool m_bVramKnown = false;
 };
 
 // Reading the header fields of a packed bitmap (as held by a record).

@@ -85,9 +85,9 @@ bool WriteFileParts(const std::string& path, WriteMode mode, const uint8_t* a, s
 
 std::vector<uint8_t> BuildTimFile(const CTimImage& image)
 {
-    const int depth = image.m_nDepth;
+    const int depth = image.m_layout.depth;
     // An image found without a CLUT is written as it was found.
-    const bool clut = (depth == 4 || depth == 8) && image.m_nClutRows > 0;
+    const bool clut = (depth == 4 || depth == 8) && image.m_layout.clutRows > 0;
     const size_t clutBytes = clut && image.m_pClut ? image.m_nClutSize : 0;
     const size_t pixelBytes = image.m_pPixel ? image.m_nPixelSize : 0;
     std::vector<uint8_t> out(8 + (clut ? 12 + clutBytes : 0) + 12 + pixelBytes);
@@ -97,15 +97,15 @@ std::vector<uint8_t> BuildTimFile(const CTimImage& image)
     p += 8;
     if (clut) {
         Put32(p, static_cast<uint32_t>(clutBytes + 12));
-        Put16(p + 8, image.m_nClutColors);
-        Put16(p + 10, image.m_nClutRows);
+        Put16(p + 8, image.m_layout.clutColors);
+        Put16(p + 10, image.m_layout.clutRows);
         if (clutBytes)
             std::memcpy(p + 12, image.m_pClut.get(), clutBytes);
         p += 12 + clutBytes;
     }
     Put32(p, static_cast<uint32_t>(pixelBytes + 12));
-    Put16(p + 8, TimWidthUnits(depth, image.m_nWidth));
-    Put16(p + 10, image.m_nHeight);
+    Put16(p + 8, TimWidthUnits(depth, image.m_layout.width));
+    Put16(p + 10, image.m_layout.height);
     if (pixelBytes)
         std::memcpy(p + 12, image.m_pPixel.get(), pixelBytes);
     return out;

@@ -47,8 +47,8 @@ bool ReadImageAsFound(CByteSource& source, uint64_t fileOffset, const CImageShap
         CRecordingInput recording(input, bytes);
         ok = image.ReadFrom(recording);
         if (ok && shape)
-            ok = image.m_nWidth == shape->width && image.m_nHeight == shape->height &&
-                 image.m_nDepth == shape->depth && image.m_nClutRows == shape->clutRows;
+            ok = image.m_layout.width == shape->width && image.m_layout.height == shape->height &&
+                 image.m_layout.depth == shape->depth && image.m_layout.clutRows == shape->clutRows;
         if (ok) {
             // What the record reads ends where its pixels do; a 24-bit row
             // can hold a few bytes more, which belong to the image all the same.

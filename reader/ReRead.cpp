@@ -7,16 +7,21 @@
 
 namespace quarn {
 
+CImageShape ShapeOf(const CTimLayout& layout)
+{
+    return {layout.width, layout.height, static_cast<uint8_t>(layout.depth), layout.clutRows};
+}
+
 CReReadRequest ReReadRequestOf(const CTimImage& record)
 {
     CReReadRequest request;
-    if (!record.m_pResult)
+    if (!record.m_source.result)
         return request;
-    request.result = record.m_pResult;
-    request.path = record.m_pResult->m_strPath;
-    request.offset = record.m_nOffset;
-    request.number = record.m_nNumber;
-    request.shape = CImageShape{record.m_nWidth, record.m_nHeight, record.m_nDepth, record.m_nClutRows};
+    request.result = record.m_source.result;
+    request.path = record.m_source.result->m_strPath;
+    request.offset = record.m_source.offset;
+    request.number = record.m_source.number;
+    request.shape = ShapeOf(record.m_layout);
     return request;
 }
 
@@ -31,8 +36,7 @@ bool ReReadImage(CByteSource& source, int64_t offset, const CImageShape& shape, 
         // The shape tells whether the image was found without a CLUT, so
         // the record reads again whatever the setting is now.
         const bool noClut = (shape.depth == 4 || shape.depth == 8) && shape.clutRows == 0;
-        ok = out.ReadFrom(input, noClut ? ClutRule::optional : ClutRule::required) &&
-             CImageShape{out.m_nWidth, out.m_nHeight, out.m_nDepth, out.m_nClutRows} == shape;
+        ok = out.ReadFrom(input, noClut ? ClutRule::optional : ClutRule::required) && ShapeOf(out.m_layout) == shape;
     } catch (const std::exception&) {
         // A read error ends like any other failed read.
         ok = false;
@@ -62,9 +66,7 @@ bool ReReadImage(const CReReadRequest& request, CTimImage& out, SectorMode secto
     }
     if (!ReReadImage(request.path, request.offset, request.shape, out, sectors))
         return false;
-    out.m_pResult = request.result;
-    out.m_nOffset = request.offset;
-    out.m_nNumber = request.number;
+    out.m_source = CImageSource{request.result, request.offset, request.number};
     return true;
 }
 

@@ -13,6 +13,7 @@ namespace quarn {
 
 class CReadResult;
 class CTimImage;
+struct CTimLayout;
 
 // What the scan recorded of an image, to tell it from another image that a
 // file rewritten since the scan may now hold at the same place.
@@ -23,6 +24,8 @@ struct CImageShape {
     uint16_t clutRows = 0;
     bool operator==(const CImageShape&) const = default;
 };
+// The shape of the image a record's layout describes.
+CImageShape ShapeOf(const CTimLayout& layout);
 
 // Everything a re-read takes from a grid record, copied while the list's lock
 // is held so that the reader may go on appending while the file is read.

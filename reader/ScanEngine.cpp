@@ -249,7 +249,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     // Deferred candidates may lie before records made ahead of them.
     if (out.records.size() > made && made > 0)
         std::sort(out.records.begin(), out.records.end(),
-                  [](const auto& a, const auto& b) { return a->m_nOffset < b->m_nOffset; });
+                  [](const auto& a, const auto& b) { return a->m_source.offset < b->m_source.offset; });
 }
 
 void CChunkWorker::Search(size_t piece, size_t own)
@@ -372,8 +372,8 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
             return;
         record->MakeThumbnail(options.thumbWidth, options.thumbHeight);
     }
-    record->m_pResult = m_job->result;
-    record->m_nOffset = static_cast<int64_t>(fileOffset);
+    record->m_source.result = m_job->result;
+    record->m_source.offset = static_cast<int64_t>(fileOffset);
     m_out->records.push_back(std::move(record));
 }
 
@@ -556,8 +556,8 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     aborted = true;
                     return false;
                 }
-                record->m_nNumber = number;
-                m_progress.position.store(static_cast<uint64_t>(record->m_nOffset), std::memory_order_relaxed);
+                record->m_source.number = number;
+                m_progress.position.store(static_cast<uint64_t>(record->m_source.offset), std::memory_order_relaxed);
                 if (out.dumped) {
                     WriteDumpFile(DumpPath(options.dumpFolder, number), *record, inputs);
                     auto slim = std::make_unique<CTimImage>();

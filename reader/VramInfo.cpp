@@ -12,26 +12,25 @@ namespace {
 
 bool FillOne(CByteSource& source, CTimImage& record)
 {
-    if (record.m_nOffset < 0)
+    if (record.m_source.offset < 0)
         return false;
     CTimLayout layout;
+    CVramPlace place;
     std::vector<uint8_t> clut;
     try {
-        CSourceInput input(source, static_cast<uint64_t>(record.m_nOffset));
-        if (!ReadTimHeaders(input, record.ReReadRule(), layout, clut))
+        CSourceInput input(source, static_cast<uint64_t>(record.m_source.offset));
+        if (!ReadTimHeaders(input, record.ReReadRule(), layout, clut, place))
             return false;
     } catch (const std::exception&) {
         return false;
     }
     // A file rewritten since may hold another image at the same place.
-    if (layout.depth != record.m_nDepth || layout.width != record.m_nWidth || layout.height != record.m_nHeight ||
-        layout.clutRows != record.m_nClutRows || layout.clutColors != record.m_nClutColors)
+    const CTimLayout& kept = record.m_layout;
+    if (layout.depth != kept.depth || layout.width != kept.width || layout.height != kept.height ||
+        layout.clutRows != kept.clutRows || layout.clutColors != kept.clutColors)
         return false;
-    record.m_nVramX = layout.vramX;
-    record.m_nClutX = layout.clutX;
-    record.m_nClutY = layout.clutY;
+    record.m_vram = place;
     record.KeepClut(clut.data(), static_cast<uint32_t>(clut.size()));
-    record.m_bVramKnown = true;
     return true;
 }
 
@@ -45,14 +44,14 @@ size_t FillVramInfo(CReadResultList& list)
         CReadResult* result = list.GetResult(i);
         bool any = false;
         for (const auto& image : result->m_images)
-            any = any || !image->m_bVramKnown;
+            any = any || !image->m_vram.known;
         if (!any)
             continue;
         CByteSource source;
         if (!source.Open(result->m_strPath))
             continue;
         for (const auto& image : result->m_images)
-            if (!image->m_bVramKnown && FillOne(source, *image))
+            if (!image->m_vram.known && FillOne(source, *image))
                 ++filled;
         source.Close();
     }

@@ -50,6 +50,11 @@ enum : unsigned {
     SaveCollection = 32808,
     OpenCollection = 32809,
 
+    // Writing many images into a folder.
+    ExportAll = 32820,
+    ExportFile = 32821,
+    ExportMarked = 32822,
+
     // Our own: images without a CLUT, choosing a palette, the VRAM map.
     NoClut = 32830,
     ChoosePalette = 32831,

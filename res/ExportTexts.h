@@ -4,13 +4,7 @@
 
 namespace quarn::res {
 
-// The File menu's commands, with their status bar prompts.
-inline constexpr const char* kExportAll = "すべての画像を書き出す...";
-inline constexpr const char* kExportFile = "このファイルの画像を書き出す...";
-inline constexpr const char* kExportMarked = "選んだ画像を書き出す...";
-inline constexpr const char* kExportAllPrompt = "読み込んだすべての画像をフォルダに書き出します";
-inline constexpr const char* kExportFilePrompt = "表示中の画像と同じファイルの画像をフォルダに書き出します";
-inline constexpr const char* kExportMarkedPrompt = "印を付けた画像をフォルダに書き出します";
+// The File menu's commands are in the menu table, their prompts in the string table.
 
 // The format that keeps an image's own bytes: the Save filter and its name elsewhere.
 inline constexpr const char* kTimAsFound = "TIM (そのまま)";

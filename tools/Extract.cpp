@@ -24,16 +24,16 @@ bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, con
     CTimImage image;
     // Only the image the scan saw: a file rewritten since holds another one
     // there. Its bytes as found come along.
-    const CImageShape shape{record.m_nWidth, record.m_nHeight, record.m_nDepth, record.m_nClutRows};
-    const bool read = m_source.IsOpen() && record.m_nOffset >= 0 &&
-                      ReadImageAsFound(m_source, static_cast<uint64_t>(record.m_nOffset), &shape, image, m_found);
+    const CImageShape shape{record.m_layout.width, record.m_layout.height, record.m_layout.depth, record.m_layout.clutRows};
+    const bool read = m_source.IsOpen() && record.m_source.offset >= 0 &&
+                      ReadImageAsFound(m_source, static_cast<uint64_t>(record.m_source.offset), &shape, image, m_found);
     if (!read) {
-        m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_nOffset) +
+        m_output.Err(PrintableText(result.m_strPath) + ": image at offset " + std::to_string(record.m_source.offset) +
                      " could not be read again");
         return false;
     }
-    const bool paletted = image.m_nDepth <= 8;
-    const int rows = paletted ? image.m_nClutRows : 0;
+    const bool paletted = image.m_layout.depth <= 8;
+    const int rows = paletted ? image.m_layout.clutRows : 0;
     auto NameFor = [&](int palette) {
         return DefaultImageName(stem, number, rows, palette, kMaxNameBytes - kNameReserve);
     };
@@ -79,7 +79,7 @@ bool CExtractor::Write(CTimImage& image, const std::string& base, int palette)
             ok = WriteBitmapFile(path, image.m_pBitmap.get(), image.m_nBitmapSize, WriteMode::CreateNew, &status);
             break;
         case Format::Png:
-            ok = WritePngFile(path, image, m_transparent && image.m_nDepth != 24, WriteMode::CreateNew, &status);
+            ok = WritePngFile(path, image, m_transparent && image.m_layout.depth != 24, WriteMode::CreateNew, &status);
             break;
         }
         if (ok || !status.exists)

@@ -100,9 +100,9 @@ std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CT
         std::snprintf(buf, sizeof buf,
                       ",\"offset\":%lld,\"number\":%d,\"depth\":%d,\"width\":%d,\"height\":%d,\"clut_colors\":%d,"
                       "\"clut_rows\":%d,\"x\":%d,\"y\":%d,\"thumbnail\":[%d,%d,%d,%d]}",
-                      static_cast<long long>(r.m_nOffset), r.m_nNumber, r.m_nDepth, r.m_nWidth, r.m_nHeight,
-                      r.m_nClutColors, r.m_nClutRows, r.m_nX, r.m_nY, r.m_nThumbLeft, r.m_nThumbTop, r.m_nThumbWidth,
-                      r.m_nThumbHeight);
+                      static_cast<long long>(r.m_source.offset), r.m_source.number, r.m_layout.depth, r.m_layout.width, r.m_layout.height,
+                      r.m_layout.clutColors, r.m_layout.clutRows, r.m_layout.x, r.m_layout.y, r.m_thumb.left, r.m_thumb.top, r.m_thumb.width,
+                      r.m_thumb.height);
         std::string line = "{\"type\":\"image\",\"file\":" + JsonString(result.m_strPath) + buf;
         if (place) {
             line.pop_back();
@@ -111,12 +111,12 @@ std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CT
         }
         return line;
     }
-    std::string palettes = r.m_nDepth <= 8 ? std::to_string(r.m_nClutColors) + "x" + std::to_string(r.m_nClutRows)
+    std::string palettes = r.m_layout.depth <= 8 ? std::to_string(r.m_layout.clutColors) + "x" + std::to_string(r.m_layout.clutRows)
                                            : "-";
-    std::snprintf(buf, sizeof buf, "%6d  %2d-bit  %4dx%-4d  %-8s  %5d %5d", r.m_nNumber, r.m_nDepth, r.m_nWidth,
-                  r.m_nHeight, palettes.c_str(), r.m_nX, r.m_nY);
+    std::snprintf(buf, sizeof buf, "%6d  %2d-bit  %4dx%-4d  %-8s  %5d %5d", r.m_source.number, r.m_layout.depth, r.m_layout.width,
+                  r.m_layout.height, palettes.c_str(), r.m_layout.x, r.m_layout.y);
     char offset[32];
-    std::snprintf(offset, sizeof offset, "  0x%010llx  ", static_cast<unsigned long long>(r.m_nOffset));
+    std::snprintf(offset, sizeof offset, "  0x%010llx  ", static_cast<unsigned long long>(r.m_source.offset));
     return offset + disc.Cell(place) + buf;
 }
 

@@ -90,7 +90,7 @@ public:
     void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
     {
         const CTimImage& r = *record;
-        const std::optional<CDiscPlace> place = m_disc.PlaceOf(static_cast<uint64_t>(r.m_nOffset));
+        const std::optional<CDiscPlace> place = m_disc.PlaceOf(static_cast<uint64_t>(r.m_source.offset));
         if (!m_options.json && m_fileImages == 0)
             m_output.Out(PrintableText(result->m_strPath) + "\n  offset        " + m_disc.Heading() +
                          "number  depth   size       palettes      x     y");
@@ -101,7 +101,7 @@ public:
                 // The stem has lost its extension already; the dot keeps the rest.
                 written = m_extractor->Extract(*result, r, DiscFileStem(place->path) + ".", m_disc.Number(*place));
             else
-                written = m_extractor->Extract(*result, r, result->m_strDisplayName, r.m_nNumber);
+                written = m_extractor->Extract(*result, r, result->m_strDisplayName, r.m_source.number);
             if (!written)
                 m_failed = true;
         }

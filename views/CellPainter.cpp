@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 #include <QPalette>
 #include <QRect>
 #include <QSize>
@@ -137,16 +138,16 @@ void CCellPainter::DrawCell(QPainter& p, const QPalette& pal, const CTimImage& i
         DrawFocusRect(p, QRect(cell.left + 3, cell.top + 3, w - 6, h - 6));
     }
 
-    const int bar = DepthBarIndex(image.m_nDepth, image.m_nClutRows);
+    const int bar = DepthBarIndex(image.m_layout.depth, image.m_layout.clutRows);
     const int barX = cell.left + 5 + (s - 64) / 2;
     Draw3dRect(p, barX - 1, cell.top + 4, 66, 7, colours.shadow, colours.highlight);
     if (bar >= 0)
         p.drawImage(barX, cell.top + 5, m_depthBars[bar]);
 
-    if (image.m_pBitmap && image.m_nThumbWidth > 0 && image.m_nThumbHeight > 0) {
+    if (image.m_pBitmap && image.m_thumb.width > 0 && image.m_thumb.height > 0) {
         const QRect box(cell.left + 5, cell.top + 12, s, s);
-        const QRect target(box.left() + image.m_nThumbLeft, box.top() + image.m_nThumbTop, image.m_nThumbWidth,
-                           image.m_nThumbHeight);
+        const QRect target(box.left() + image.m_thumb.left, box.top() + image.m_thumb.top, image.m_thumb.width,
+                           image.m_thumb.height);
         // A placement from a damaged collection may not stay inside its box.
         const bool clip = !box.contains(target);
         if (clip) {
@@ -159,7 +160,7 @@ void CCellPainter::DrawCell(QPainter& p, const QPalette& pal, const CTimImage& i
         CDibInfo info;
         const int rows = ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info) ? info.height : 0;
         DrawDib(p, target, image.m_pBitmap.get(), image.m_nBitmapSize,
-                QRect(0, rows - image.m_nThumbHeight, image.m_nThumbWidth, image.m_nThumbHeight));
+                QRect(0, rows - image.m_thumb.height, image.m_thumb.width, image.m_thumb.height));
         if (clip)
             p.restore();
     }
@@ -167,10 +168,33 @@ void CCellPainter::DrawCell(QPainter& p, const QPalette& pal, const CTimImage& i
     const QColor text = state == Focused ? colours.focusText : state == Selected ? colours.selectedText : colours.text;
     p.setPen(text);
     const QFontMetrics fm(m_font);
-    const QString name = image.m_pResult ? QString::fromStdString(image.m_pResult->m_strDisplayName) : QString();
+    const QString name = image.m_source.result ? QString::fromStdString(image.m_source.result->m_strDisplayName) : QString();
     DrawCellText(p, fm, QRect(cell.left + 5, cell.bottom - 28, w - 10, 12), name);
-    const QString number = QStringLiteral("No.") + QString::fromStdString(FormatNumber(image.m_nNumber));
+    const QString number = QStringLiteral("No.") + QString::fromStdString(FormatNumber(image.m_source.number));
     DrawCellText(p, fm, QRect(cell.left + 5, cell.bottom - 16, w - 10, 12), number);
+}
+
+void CCellPainter::DrawMark(QPainter& p, const QPalette& pal, const CCellRect& cell) const
+{
+    const int w = cell.right - cell.left;
+    const int h = cell.bottom - cell.top;
+    const QColor mark = pal.color(QPalette::Highlight);
+    // Over the button's bevel, outside the selection's focus frame.
+    p.fillRect(cell.left + 1, cell.top + 1, w - 1, 2, mark);
+    p.fillRect(cell.left + 1, cell.bottom - 2, w - 1, 2, mark);
+    p.fillRect(cell.left + 1, cell.top + 1, 2, h - 1, mark);
+    p.fillRect(cell.right - 2, cell.top + 1, 2, h - 1, mark);
+    // The tick in a square badge over the thumbnail box's top-right corner.
+    constexpr int kBadge = 13;
+    const QRect badge(cell.right - kBadge - 4, cell.top + 12, kBadge, kBadge);
+    p.fillRect(badge, mark);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(pal.color(QPalette::HighlightedText), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tick[3] = {QPointF(badge.left() + 3, badge.top() + 6.5), QPointF(badge.left() + 5.5, badge.top() + 9.5),
+                             QPointF(badge.left() + 10, badge.top() + 3.5)};
+    p.drawPolyline(tick, 3);
+    p.restore();
 }
 
 }  // namespace quarn

@@ -38,6 +38,11 @@ public:
     void DrawCell(QPainter& p, const QPalette& pal, const CTimImage& image, const CCellRect& cell, int thumbSize,
                   State state) const;
 
+    // The mark of a marked cell, over what DrawCell drew: a frame inside the
+    // button's edge and a tick in its top-right corner, in the highlight
+    // colour, so that it reads apart from the selection's fill and focus frame.
+    void DrawMark(QPainter& p, const QPalette& pal, const CCellRect& cell) const;
+
 private:
     QFont m_font;
     QImage m_logo;

@@ -52,7 +52,7 @@ QImage BuildMaskedImage(const CTimImage& image, bool transparency)
     QImage mask;
     // A mask left over from another form of bitmap (or none at all) is not
     // used: drawing the image opaque is better than clearing the wrong pixels.
-    if (transparency && image.m_nDepth != 24 && image.m_pMask && image.m_nMaskSize == image.m_nBitmapSize)
+    if (transparency && image.m_layout.depth != 24 && image.m_pMask && image.m_nMaskSize == image.m_nBitmapSize)
         mask = DibToImage(image.m_pMask.get(), image.m_nMaskSize);
     if (mask.isNull() || mask.size() != colour.size())
         return colour.convertToFormat(QImage::Format_RGB32);

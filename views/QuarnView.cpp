@@ -351,6 +351,21 @@ void CQuarnView::keyPressEvent(QKeyEvent* event)
             id = cmd::GridEnd;
     }
     if (id == 0) {
+        if (mods == Qt::ControlModifier && event->key() == Qt::Key_A) {
+            m_doc->m_marks.MarkAll(m_doc->m_results.GetImageCount());
+            viewport()->update();
+            event->accept();
+            return;
+        }
+        // While a read runs Esc stops it (the frame's key); otherwise it
+        // takes the marks away.
+        if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape && m_doc->IsIdle() &&
+            m_doc->m_marks.Count() > 0) {
+            m_doc->m_marks.Clear();
+            viewport()->update();
+            event->accept();
+            return;
+        }
         QWidget::keyPressEvent(event);
         return;
     }
@@ -366,8 +381,18 @@ void CQuarnView::mousePressEvent(QMouseEvent* event)
         const int k = m_layout.HitTest(m_page, count, pos.x(), pos.y());
         if (k >= 0) {
             const size_t index = m_layout.FirstVisible(m_page) + static_cast<size_t>(k);
-            if (index <= static_cast<size_t>(INT_MAX))
+            const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+            // Marks leave the current image where it is.
+            if (mods == Qt::ControlModifier) {
+                m_doc->m_marks.Toggle(index);
+                viewport()->update();
+            } else if (mods == Qt::ShiftModifier) {
+                const int sel = m_doc->m_nSelection;
+                m_doc->m_marks.MarkRange(sel >= 0 ? static_cast<size_t>(sel) : index, index);
+                viewport()->update();
+            } else if (index <= static_cast<size_t>(INT_MAX)) {
                 SelectImage(static_cast<int>(index));
+            }
         }
     }
     QAbstractScrollArea::mousePressEvent(event);
@@ -388,9 +413,9 @@ bool CQuarnView::viewportEvent(QEvent* event)
         const CTimImage* record = nullptr;
         if (k >= 0 && m_doc->m_results.SeekImage(it, m_layout.FirstVisible(m_page) + static_cast<size_t>(k)))
             record = m_doc->m_results.GetNextImage(it);
-        if (record && record->m_pResult) {
-            path = record->m_pResult->m_strPath;
-            offset = record->m_nOffset;
+        if (record && record->m_source.result) {
+            path = record->m_source.result->m_strPath;
+            offset = record->m_source.offset;
         }
     }
     // The tree is read outside the lock, so the reader never waits for it.
@@ -450,6 +475,8 @@ void CQuarnView::paintEvent(QPaintEvent* event)
         if (sel >= 0 && first + k == static_cast<size_t>(sel))
             state = focused ? CCellPainter::Focused : CCellPainter::Selected;
         m_painter.DrawCell(p, pal, *visible[k], cell, m_layout.thumbSize, state);
+        if (m_doc->m_marks.IsMarked(first + k))
+            m_painter.DrawMark(p, pal, cell);
     }
 }
 

@@ -75,19 +75,19 @@ std::array<std::string, 5> CTimInfoView::LabelTexts()
 std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, double zoom, int palette)
 {
     std::array<std::string, 5> v;
-    if (!image.m_pResult)
+    if (!image.m_source.result)
         return v;
-    v[0] = image.m_pResult->m_strPath;
-    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_nOffset)});
-    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_nWidth), std::to_string(image.m_nHeight),
+    v[0] = image.m_source.result->m_strPath;
+    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_source.offset)});
+    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_layout.width), std::to_string(image.m_layout.height),
                                                     std::to_string(static_cast<int>(zoom * 100))});
-    const int depth = std::clamp<int>(image.m_nDepth, 0, 62);
+    const int depth = std::clamp<int>(image.m_layout.depth, 0, 62);
     v[3] = FormatText(LoadStringText(kFormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
-    if (image.m_nClutRows < 2)
-        v[4] = std::to_string(image.m_nClutRows);
+    if (image.m_layout.clutRows < 2)
+        v[4] = std::to_string(image.m_layout.clutRows);
     else
         v[4] = FormatText(LoadStringText(kFormatPalettes),
-                          {std::to_string(image.m_nClutRows), std::to_string(palette + 1)});
+                          {std::to_string(image.m_layout.clutRows), std::to_string(palette + 1)});
     return v;
 }
 
@@ -185,7 +185,7 @@ void CTimInfoView::paintEvent(QPaintEvent*)
         p.drawText(r, flags, QString::fromStdString(labels[i]));
     }
     const CTimImage& image = m_pDoc->CurrentImage();
-    if (!image.m_pResult)
+    if (!image.m_source.result)
         return;
     const auto values = ValueTexts(image, m_pDoc->m_dZoom, m_pDoc->m_nPalette);
     p.setFont(m_valueFont);
@@ -221,8 +221,8 @@ bool CTimInfoView::event(QEvent* event)
     const CTimImage& image = m_pDoc->CurrentImage();
     // The file name line, label and value, while the strip shows it.
     const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
-    if (!ShowDiscPlaceTip(*help, this, onName && image.m_pResult ? image.m_pResult->m_strPath : std::string(),
-                          onName && image.m_pResult ? image.m_nOffset : -1))
+    if (!ShowDiscPlaceTip(*help, this, onName && image.m_source.result ? image.m_source.result->m_strPath : std::string(),
+                          onName && image.m_source.result ? image.m_source.offset : -1))
         event->ignore();
     return true;
 }

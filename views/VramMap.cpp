@@ -38,7 +38,7 @@ QColor ColourOf(uint16_t v)
 
 uint16_t ClutColour(const CTimImage& record, int row, int i)
 {
-    const size_t at = (static_cast<size_t>(row) * record.m_nClutColors + static_cast<size_t>(i)) * 2;
+    const size_t at = (static_cast<size_t>(row) * record.m_layout.clutColors + static_cast<size_t>(i)) * 2;
     return static_cast<uint16_t>(record.m_pClut[at] | (record.m_pClut[at + 1] << 8));
 }
 
@@ -50,14 +50,14 @@ const QColor kPageRule(90, 90, 90);
 
 QRect CVramScene::Footprint(const CTimImage& r)
 {
-    int units = r.m_nWidth;
-    switch (r.m_nDepth) {
-    case 4: units = (r.m_nWidth + 3) / 4; break;
-    case 8: units = (r.m_nWidth + 1) / 2; break;
-    case 24: units = (r.m_nWidth * 3 + 1) / 2; break;
+    int units = r.m_layout.width;
+    switch (r.m_layout.depth) {
+    case 4: units = (r.m_layout.width + 3) / 4; break;
+    case 8: units = (r.m_layout.width + 1) / 2; break;
+    case 24: units = (r.m_layout.width * 3 + 1) / 2; break;
     default: break;
     }
-    return QRect(r.m_nVramX, r.m_nY, std::max(units, 1), std::max<int>(r.m_nHeight, 1));
+    return QRect(r.m_vram.x, r.m_layout.y, std::max(units, 1), std::max<int>(r.m_layout.height, 1));
 }
 
 void CVramScene::Gather(const CReadResultList& list, const CReadResult* only)
@@ -74,17 +74,17 @@ void CVramScene::Gather(const CReadResultList& list, const CReadResult* only)
         }
         for (const auto& record : result->m_images) {
             const size_t at = index++;
-            if (!record->m_bVramKnown)
+            if (!record->m_vram.known)
                 continue;
             m_images.push_back({record.get(), at, Footprint(*record)});
-            const uint32_t w = record->m_nClutColors;
+            const uint32_t w = record->m_layout.clutColors;
             if (!record->m_pClut || w == 0)
                 continue;
-            for (uint32_t row = 0; row < record->m_nClutRows; ++row) {
+            for (uint32_t row = 0; row < record->m_layout.clutRows; ++row) {
                 if ((static_cast<uint64_t>(row) + 1) * w * 2 > record->m_nClutSize)
                     break;
                 m_cluts.push_back({record.get(), static_cast<int>(row),
-                                   QRect(record->m_nClutX, record->m_nClutY + static_cast<int>(row),
+                                   QRect(record->m_vram.clutX, record->m_vram.clutY + static_cast<int>(row),
                                          static_cast<int>(w), 1)});
             }
         }
@@ -259,7 +259,7 @@ void CVramMapWnd::Refresh()
     // Records from a collection learn their places from their sources.
     if (m_doc.IsIdle())
         (void)m_doc.PaletteRows();
-    m_scene.Gather(m_doc.m_results, m_all ? nullptr : m_doc.CurrentImage().m_pResult);
+    m_scene.Gather(m_doc.m_results, m_all ? nullptr : m_doc.CurrentImage().m_source.result);
     m_picture = m_scene.Render(m_zoom);
     m_canvas->resize(m_picture.size());
     m_canvas->update();
@@ -292,13 +292,13 @@ void CVramMapWnd::showEvent(QShowEvent* event)
 QString CVramMapWnd::TextAt(QPoint unit) const
 {
     auto name = [](const CTimImage& r) {
-        return r.m_pResult ? r.m_pResult->m_strDisplayName : std::string();
+        return r.m_source.result ? r.m_source.result->m_strDisplayName : std::string();
     };
     const int c = m_scene.ClutRowAt(unit);
     if (c >= 0) {
         const CVramScene::ClutRow& row = m_scene.ClutRows()[static_cast<size_t>(c)];
         return QString::fromStdString(FormatText(
-            res::kVramClutTip, {name(*row.record), std::to_string(row.record->m_nNumber), std::to_string(row.row + 1),
+            res::kVramClutTip, {name(*row.record), std::to_string(row.record->m_source.number), std::to_string(row.row + 1),
                                 std::to_string(row.rect.x()), std::to_string(row.rect.y()),
                                 std::to_string(row.rect.width())}));
     }
@@ -308,8 +308,8 @@ QString CVramMapWnd::TextAt(QPoint unit) const
     const CVramScene::Image& image = m_scene.Images()[static_cast<size_t>(i)];
     const QRect& r = image.rect;
     return QString::fromStdString(FormatText(
-        res::kVramImageTip, {name(*image.record), std::to_string(image.record->m_nNumber),
-                             std::to_string(image.record->m_nDepth), std::to_string(r.x()), std::to_string(r.y()),
+        res::kVramImageTip, {name(*image.record), std::to_string(image.record->m_source.number),
+                             std::to_string(image.record->m_layout.depth), std::to_string(r.x()), std::to_string(r.y()),
                              std::to_string(r.x() + r.width()), std::to_string(r.y() + r.height())}));
 }
 
@@ -318,7 +318,7 @@ void CVramMapWnd::ClickAt(QPoint unit)
     const int c = m_scene.ClutRowAt(unit);
     if (c >= 0 && m_doc.CanChoosePalette()) {
         const CVramScene::ClutRow& row = m_scene.ClutRows()[static_cast<size_t>(c)];
-        const int depth = m_doc.CurrentImage().m_nDepth;
+        const int depth = m_doc.CurrentImage().m_layout.depth;
         // A 4-bit image takes the 16 columns the click fell in.
         const std::vector<int> starts = StartColumns(static_cast<uint32_t>(row.rect.width()), depth);
         int start = 0;
@@ -326,12 +326,12 @@ void CVramMapWnd::ClickAt(QPoint unit)
             if (s <= unit.x() - row.rect.x())
                 start = s;
         CPaletteChoice choice;
-        choice.source = row.record->m_pResult;
-        choice.number = row.record->m_nNumber;
+        choice.source = row.record->m_source.result;
+        choice.number = row.record->m_source.number;
         choice.row = row.row;
         choice.start = start;
         choice.colours = TakeClutColours(row.record->m_pClut.get(), row.record->m_nClutSize,
-                                         row.record->m_nClutColors, row.row, start, depth);
+                                         row.record->m_layout.clutColors, row.row, start, depth);
         const QString question = QString::fromStdString(FormatText(res::kVramOffer, TextAt(unit).toStdString()));
         if (QMessageBox::question(this, QString::fromUtf8(res::kVramTitle), question) == QMessageBox::Yes)
             m_doc.ChoosePalette(choice);

@@ -77,10 +77,10 @@ protected:
         doc->m_results.AddResult(std::move(r));
         for (int i = 0; i < n; ++i) {
             auto rec = std::make_unique<CTimImage>();
-            rec->m_nDepth = 4;
-            rec->m_nClutRows = 1;
-            rec->m_nNumber = i + 1;
-            rec->m_pResult = raw;
+            rec->m_layout.depth = 4;
+            rec->m_layout.clutRows = 1;
+            rec->m_source.number = i + 1;
+            rec->m_source.result = raw;
             frame->GridView()->AddImage(doc->m_results, raw, std::move(rec));
         }
         QCoreApplication::processEvents();

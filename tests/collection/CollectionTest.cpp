@@ -27,8 +27,8 @@ std::unique_ptr<CTimImage> GridRecord(const TempDir& dir, const TimShape& shape,
     EXPECT_TRUE(file.Open(dir.Write("src.tim", BuildTim(shape)), CFile::Mode::Read));
     CTimImage work;
     EXPECT_TRUE(work.ReadFrom(file));
-    work.m_nOffset = offset;
-    work.m_nNumber = number;
+    work.m_source.offset = offset;
+    work.m_source.number = number;
     work.MakeThumbnail(64, 64);
     auto record = std::make_unique<CTimImage>();
     record->CopyFrom(work);
@@ -71,7 +71,10 @@ TEST(Collection, SaveAndLoadKeepEverything)
     EXPECT_EQ(Get32(bytes.data() + 72), 3u);
     EXPECT_EQ(Get32(bytes.data() + 76), 1u);
     EXPECT_EQ(Get32(bytes.data() + 80), 2u);
-    EXPECT_EQ(0, std::memcmp(saved.m_header, bytes.data(), kCollectionHeaderSize));
+    CCollectionHeader written;
+    ASSERT_TRUE(ParseCollectionHeader(bytes.data(), written));
+    EXPECT_EQ(saved.m_header, written);
+    EXPECT_EQ(written, (CCollectionHeader{kCollectionVersion, "テスト", 3, 1, 2}));
     // The first entry's path, and the first image block right after the
     // result fields: depth at 12, offset at 16, number at 20.
     EXPECT_EQ(Get32(bytes.data() + 84), 20u);
@@ -82,7 +85,7 @@ TEST(Collection, SaveAndLoadKeepEverything)
 
     CReadResultList loaded;
     ASSERT_TRUE(loaded.LoadCollection(path));
-    EXPECT_EQ(0, std::memcmp(loaded.m_header, bytes.data(), kCollectionHeaderSize));
+    EXPECT_EQ(loaded.m_header, written);
     ASSERT_EQ(loaded.GetResultCount(), 2u);
     EXPECT_EQ(loaded.GetImageCount(), 3u);
     for (size_t r = 0; r < 2; ++r) {
@@ -95,21 +98,20 @@ TEST(Collection, SaveAndLoadKeepEverything)
         for (size_t i = 0; i < want.m_images.size(); ++i) {
             const CTimImage& w = *want.m_images[i];
             const CTimImage& g = *got.m_images[i];
-            EXPECT_EQ(g.m_pResult, &got);
-            EXPECT_EQ(g.m_nOffset, w.m_nOffset);
-            EXPECT_EQ(g.m_nNumber, w.m_nNumber);
-            EXPECT_EQ(std::tie(g.m_nClutColors, g.m_nClutRows, g.m_nX, g.m_nY, g.m_nWidth, g.m_nHeight, g.m_nDepth),
-                      std::tie(w.m_nClutColors, w.m_nClutRows, w.m_nX, w.m_nY, w.m_nWidth, w.m_nHeight, w.m_nDepth));
-            EXPECT_EQ(std::tie(g.m_nThumbLeft, g.m_nThumbTop, g.m_nThumbWidth, g.m_nThumbHeight),
-                      std::tie(w.m_nThumbLeft, w.m_nThumbTop, w.m_nThumbWidth, w.m_nThumbHeight));
+            EXPECT_EQ(g.m_source.result, &got);
+            EXPECT_EQ(g.m_source.offset, w.m_source.offset);
+            EXPECT_EQ(g.m_source.number, w.m_source.number);
+            // The block sizes a loaded record has are the ones the scan found.
+            EXPECT_EQ(g.m_layout, w.m_layout);
+            EXPECT_EQ(g.m_thumb, w.m_thumb);
             ASSERT_EQ(g.m_nBitmapSize, w.m_nBitmapSize);
             EXPECT_EQ(0, std::memcmp(g.m_pBitmap.get(), w.m_pBitmap.get(), w.m_nBitmapSize));
         }
     }
 
-    uint8_t peek[kCollectionHeaderSize];
+    CCollectionHeader peek;
     ASSERT_TRUE(PeekCollectionHeader(path, peek));
-    EXPECT_EQ(Get32(peek + 72), 3u);
+    EXPECT_EQ(peek, written);
 }
 
 TEST(Collection, OffsetsThatFourBytesCannotHoldFailTheSave)
@@ -188,7 +190,7 @@ protected:
         const bool ok = list.LoadCollection(dir.Write("bad.col", bytes));
         if (!ok) {
             EXPECT_EQ(list.GetResultCount(), 0u);
-            EXPECT_EQ(std::count(list.m_header, list.m_header + kCollectionHeaderSize, 0), 84);
+            EXPECT_EQ(list.m_header, CCollectionHeader{});
         }
         return ok;
     }
@@ -287,19 +289,21 @@ TEST_F(DamagedCollection, SwapMovesEverythingAndRestartsIterators)
 {
     CReadResultList shown, loaded;
     AddResult(shown, "/old");
-    shown.m_header[0] = 'o';
+    shown.m_header.description = "old";
     SeekAndStep(shown);
     ASSERT_TRUE(loaded.LoadCollection(dir.File("good.col")));
 
     shown.Swap(loaded);
     EXPECT_EQ(shown.GetResultCount(), 2u);
     EXPECT_EQ(shown.GetImageCount(), 3u);
-    EXPECT_EQ(0, std::memcmp(shown.m_header, good.data(), kCollectionHeaderSize));
+    CCollectionHeader goodHeader;
+    ASSERT_TRUE(ParseCollectionHeader(good.data(), goodHeader));
+    EXPECT_EQ(shown.m_header, goodHeader);
     EXPECT_EQ(shown.m_viewIterator.nextResult, 0u);
     EXPECT_EQ(shown.m_gridIterator.nextResult, 0u);
     ASSERT_EQ(loaded.GetResultCount(), 1u);
     EXPECT_EQ(loaded.GetResult(0)->m_strPath, "/old");
-    EXPECT_EQ(loaded.m_header[0], 'o');
+    EXPECT_EQ(loaded.m_header.description, "old");
     EXPECT_EQ(loaded.GetImageCount(), 0u);
 }
 
@@ -308,10 +312,11 @@ TEST_F(DamagedCollection, PeekReadsOnlyTheHeader)
     auto bytes = good;
     Put16(bytes.data() + 4, 0x0101);
     std::fill(bytes.begin() + 6, bytes.begin() + 70, 'x');  // no terminator
-    uint8_t header[kCollectionHeaderSize];
+    CCollectionHeader header;
     ASSERT_TRUE(PeekCollectionHeader(dir.Write("v.col", bytes), header));
-    EXPECT_EQ(header[69], 0);
-    EXPECT_EQ(Get32(header + 72), 3u);
+    EXPECT_EQ(header.version, 0x0101);
+    EXPECT_EQ(header.description, std::string(63, 'x'));
+    EXPECT_EQ(header.imageCount, 3u);
     EXPECT_FALSE(PeekCollectionHeader(dir.Write("short.col", std::vector<uint8_t>(good.begin(), good.begin() + 83)), header));
     bytes[0] = 'q';
     EXPECT_FALSE(PeekCollectionHeader(dir.Write("magic.col", bytes), header));

@@ -37,9 +37,9 @@ inline void AddBenchImage(const TempDir& dir, const TimShape& shape, CReadResult
         std::abort();
     auto record = std::make_unique<CTimImage>();
     record->CopyFrom(work);
-    record->m_nOffset = 0;
-    record->m_nNumber = 1;
-    record->m_pResult = result.get();
+    record->m_source.offset = 0;
+    record->m_source.number = 1;
+    record->m_source.result = result.get();
     CReadResult* raw = result.get();
     list.AddResult(std::move(result));
     list.AddImage(raw, std::move(record));

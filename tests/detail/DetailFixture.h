@@ -88,9 +88,9 @@ protected:
         EXPECT_TRUE(work.ReadFrom(file));
         auto record = std::make_unique<CTimImage>();
         record->CopyFrom(work);
-        record->m_nOffset = static_cast<int64_t>(offset);
-        record->m_nNumber = number;
-        record->m_pResult = result.get();
+        record->m_source.offset = static_cast<int64_t>(offset);
+        record->m_source.number = number;
+        record->m_source.result = result.get();
         CReadResult* raw = result.get();
         doc.m_results.AddResult(std::move(result));
         doc.m_results.AddImage(raw, std::move(record));

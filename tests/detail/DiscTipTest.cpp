@@ -50,14 +50,14 @@ protected:
         CReadResult* result = doc.m_results.GetResult(0);
         const TimShape shape;
         auto record = std::make_unique<CTimImage>();
-        record->m_nDepth = 4;
-        record->m_nClutColors = shape.clutColors;
-        record->m_nClutRows = shape.clutRows;
-        record->m_nWidth = static_cast<uint16_t>(shape.w * 4);
-        record->m_nHeight = shape.h;
-        record->m_nOffset = offset;
-        record->m_nNumber = number;
-        record->m_pResult = result;
+        record->m_layout.depth = 4;
+        record->m_layout.clutColors = shape.clutColors;
+        record->m_layout.clutRows = shape.clutRows;
+        record->m_layout.width = static_cast<uint16_t>(shape.w * 4);
+        record->m_layout.height = shape.h;
+        record->m_source.offset = offset;
+        record->m_source.number = number;
+        record->m_source.result = result;
         doc.m_results.AddImage(result, std::move(record));
     }
 
@@ -116,7 +116,7 @@ TEST_F(DiscTipTest, FileNameLineShowsTheDiscPlace)
     info.resize(700, 300);
     info.show();
     Select(0);
-    ASSERT_TRUE(doc.m_currentImage.m_pResult);
+    ASSERT_TRUE(doc.m_currentImage.m_source.result);
     EXPECT_TRUE(TipAt(&info, QPoint(20, 8)).contains("/DATA/CHECK01.TIM + 16"));
     EXPECT_TRUE(TipAt(&info, QPoint(400, 8)).contains("/DATA/CHECK01.TIM + 16"));
     // Only the file name line; the strip's texts stay as they are.

@@ -167,7 +167,7 @@ TEST_F(ExportTest, TimAsFoundKeepsTheImagesOwnBytes)
     EXPECT_NE(ReadAll(dir.File("written.tim")), tim);
 
     // A source that no longer holds the image: a message, no file.
-    std::filesystem::resize_file(doc.m_currentImage.m_pResult->m_strPath, 20);
+    std::filesystem::resize_file(doc.m_currentImage.m_source.result->m_strPath, 20);
     std::string message;
     EXPECT_FALSE(SaveCurrentImage(doc, dir.File("gone.tim"), message, WriteMode::CreateNew, true));
     EXPECT_FALSE(std::filesystem::exists(dir.File("gone.tim")));

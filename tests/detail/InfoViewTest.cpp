@@ -44,12 +44,12 @@ TEST(InfoStrip, ValueTextsFollowTheImageAndTheDocumentState)
     for (const StripCase& c : cases) {
         SCOPED_TRACE(c.size);
         CTimImage image;
-        image.m_nDepth = static_cast<uint8_t>(c.depth);
-        image.m_nWidth = c.width;
-        image.m_nHeight = c.height;
-        image.m_nClutRows = c.clutRows;
-        image.m_nOffset = c.offset;
-        image.m_pResult = &source;
+        image.m_layout.depth = static_cast<uint8_t>(c.depth);
+        image.m_layout.width = c.width;
+        image.m_layout.height = c.height;
+        image.m_layout.clutRows = c.clutRows;
+        image.m_source.offset = c.offset;
+        image.m_source.result = &source;
         const auto v = CTimInfoView::ValueTexts(image, c.zoom, c.palette);
         EXPECT_EQ(v[0], "folder/GAME.DAT");
         EXPECT_EQ(v[1], c.position);
@@ -83,7 +83,7 @@ protected:
     }
     void ExpectEmpty()
     {
-        EXPECT_EQ(doc.m_currentImage.m_pResult, nullptr);
+        EXPECT_EQ(doc.m_currentImage.m_source.result, nullptr);
         EXPECT_FALSE(doc.HasCurrentBitmap());
         EXPECT_FALSE(view->ImageWnd()->HasDisplayImage());
         EXPECT_FALSE(view->ImageWnd()->horizontalScrollBar()->isEnabled());
@@ -110,9 +110,9 @@ TEST_F(InfoViewTest, SelectingReadsTheImageAgainFromItsFileAndClearingEmptiesThe
     Select(index);
     const CTimImage& current = doc.m_currentImage;
     ASSERT_TRUE(doc.HasCurrentBitmap());
-    EXPECT_EQ(current.m_nOffset, 2048);
-    EXPECT_EQ(current.m_nNumber, 7);
-    EXPECT_EQ(current.m_pResult, doc.m_results.GetResult(1));
+    EXPECT_EQ(current.m_source.offset, 2048);
+    EXPECT_EQ(current.m_source.number, 7);
+    EXPECT_EQ(current.m_source.result, doc.m_results.GetResult(1));
     EXPECT_NE(current.m_pPixel, nullptr);  // read in full, not the thumbnail record
     EXPECT_EQ(view->ImageWnd()->DisplayImage().size(), QSize(600, 20));
     EXPECT_TRUE(view->ImageWnd()->horizontalScrollBar()->isEnabled());
@@ -133,8 +133,16 @@ TEST_F(InfoViewTest, SelectingReadsTheImageAgainFromItsFileAndClearingEmptiesThe
 
 TEST_F(InfoViewTest, ASourceChangedSinceTheScanLeavesLabelsOnlyWithoutAMessage)
 {
-    TimShape other;
-    other.w = 8;  // same kind of image, another size
+    // Another whole image at the same place, differing from the scanned one
+    // (4-bit, 16 x 16, one CLUT row) in one value only.
+    auto replacedBy = [this](TimShape other) {
+        return [this, other](const std::string& path, CTimImage&) {
+            std::vector<uint8_t> bytes(100, 0);
+            const auto tim = BuildTim(other);
+            bytes.insert(bytes.end(), tim.begin(), tim.end());
+            dir.Write(std::filesystem::path(path).filename().string(), bytes);
+        };
+    };
     const struct {
         const char* what;
         std::function<void(const std::string& path, CTimImage& record)> change;
@@ -146,16 +154,13 @@ TEST_F(InfoViewTest, ASourceChangedSinceTheScanLeavesLabelsOnlyWithoutAMessage)
              std::filesystem::resize_file(path, 0);
              std::filesystem::resize_file(path, 4096);
          }},
-        {"another image in its place",
-         [this, other](const std::string& path, CTimImage&) {
-             std::vector<uint8_t> bytes(100, 0);
-             const auto tim = BuildTim(other);
-             bytes.insert(bytes.end(), tim.begin(), tim.end());
-             dir.Write(std::filesystem::path(path).filename().string(), bytes);
-         }},
+        {"another width in its place", replacedBy({.w = 8})},
+        {"another height in its place", replacedBy({.h = 8})},
+        {"another depth in its place", replacedBy({.depth = 8, .w = 8})},
+        {"other CLUT rows in its place", replacedBy({.clutRows = 2})},
         // A read error inside the read itself, not a short read: the system
         // refuses a read whose end lies past the largest file offset.
-        {"read error", [](const std::string&, CTimImage& record) { record.m_nOffset = INT64_MAX - 3; }},
+        {"read error", [](const std::string&, CTimImage& record) { record.m_source.offset = INT64_MAX - 3; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,7 +168,7 @@ TEST_F(InfoViewTest, ASourceChangedSinceTheScanLeavesLabelsOnlyWithoutAMessage)
         const int index = AddImage("data.bin", BuildTim(TimShape{}), 100);
         const int good = AddImage("good.bin", BuildTim(TimShape{}), 0);
         CTimImage* record = doc.m_results.GetImage(static_cast<size_t>(index));
-        c.change(record->m_pResult->m_strPath, *record);
+        c.change(record->m_source.result->m_strPath, *record);
         Select(good);
         ASSERT_TRUE(doc.HasCurrentBitmap());
         Select(index);

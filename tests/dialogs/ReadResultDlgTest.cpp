@@ -34,7 +34,7 @@ void AddResult(CReadResultList& list, const std::string& path, int32_t code, siz
     list.AddResult(std::move(r));
     for (size_t i = 0; i < images; ++i) {
         auto image = std::make_unique<CTimImage>();
-        image->m_nDepth = static_cast<uint8_t>(depth);
+        image->m_layout.depth = static_cast<uint8_t>(depth);
         list.AddImage(raw, std::move(image));
     }
 }

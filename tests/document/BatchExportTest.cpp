@@ -92,7 +92,7 @@ std::vector<uint8_t> Expected(ExportFormat format, const std::vector<uint8_t>& t
     if (format == ExportFormat::Tim)
         return BuildTimFile(image);
     if (format == ExportFormat::Bmp) {
-        std::vector<uint8_t> bmp = BuildBitmapFileHeader(image.m_nBitmapSize, image.m_nDepth <= 8 ? image.m_nDepth : 24);
+        std::vector<uint8_t> bmp = BuildBitmapFileHeader(image.m_nBitmapSize, image.m_layout.depth <= 8 ? image.m_layout.depth : 24);
         bmp.insert(bmp.end(), image.m_pBitmap.get(), image.m_pBitmap.get() + image.m_nBitmapSize);
         return bmp;
     }

@@ -37,9 +37,9 @@ protected:
         ASSERT_TRUE(work.ReadFrom(file));
         auto record = std::make_unique<CTimImage>();
         record->CopyFrom(work);
-        record->m_nOffset = 8;
-        record->m_nNumber = static_cast<int32_t>(doc.m_results.GetImageCount()) + 1;
-        record->m_pResult = result.get();
+        record->m_source.offset = 8;
+        record->m_source.number = static_cast<int32_t>(doc.m_results.GetImageCount()) + 1;
+        record->m_source.result = result.get();
         CReadResult* raw = result.get();
         doc.m_results.AddResult(std::move(result));
         doc.m_results.AddImage(raw, std::move(record));
@@ -68,11 +68,11 @@ TEST_F(CurrentImageTest, SelectingReadsTheImageAndPaletteAndMaskFollowWithoutAVi
     doc.SelectImage(0);
     const CTimImage& image = doc.CurrentImage();
     ASSERT_TRUE(doc.HasCurrentBitmap());
-    EXPECT_EQ(image.m_nOffset, 8);
-    EXPECT_EQ(image.m_nNumber, 1);
-    ASSERT_NE(image.m_pResult, nullptr);
-    EXPECT_EQ(image.m_pResult->m_strPath, dir.File("a.bin"));
-    EXPECT_EQ(image.m_nClutRows, 3);
+    EXPECT_EQ(image.m_source.offset, 8);
+    EXPECT_EQ(image.m_source.number, 1);
+    ASSERT_NE(image.m_source.result, nullptr);
+    EXPECT_EQ(image.m_source.result->m_strPath, dir.File("a.bin"));
+    EXPECT_EQ(image.m_layout.clutRows, 3);
     ASSERT_TRUE(image.m_pPixel);  // read in full, not the grid's thumbnail record
     const uint32_t first = FirstColour();
 
@@ -91,13 +91,13 @@ TEST_F(CurrentImageTest, SelectingReadsTheImageAndPaletteAndMaskFollowWithoutAVi
     // Another image starts at its first palette; the same one does nothing.
     doc.SelectImage(1);
     EXPECT_EQ(doc.m_nPalette, 0);
-    EXPECT_EQ(image.m_pResult->m_strPath, dir.File("b.tim"));
+    EXPECT_EQ(image.m_source.result->m_strPath, dir.File("b.tim"));
     doc.SelectImage(1);
     EXPECT_EQ(log.hints, (std::vector<int>{HINT_SELECTION, HINT_PALETTE, HINT_MASK, HINT_SELECTION}));
 
     doc.SelectImage(-1);
     EXPECT_FALSE(doc.HasCurrentBitmap());
-    EXPECT_EQ(image.m_pResult, nullptr);
+    EXPECT_EQ(image.m_source.result, nullptr);
 }
 
 // A file rewritten since the scan may hold another image at the same place:
@@ -134,7 +134,7 @@ TEST_F(CurrentImageTest, ARewrittenFileWithAnotherImageThereLeavesItEmpty)
         dir.Write("game.bin", bytes);
         doc.SelectImage(0);
         EXPECT_FALSE(doc.HasCurrentBitmap());
-        EXPECT_EQ(doc.CurrentImage().m_pResult, nullptr);
+        EXPECT_EQ(doc.CurrentImage().m_source.result, nullptr);
     }
 }
 

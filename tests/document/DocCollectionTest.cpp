@@ -62,8 +62,8 @@ protected:
         EXPECT_TRUE(file.Open(src.Write("src.tim", BuildTim(shape)), CFile::Mode::Read));
         CTimImage work;
         EXPECT_TRUE(work.ReadFrom(file));
-        work.m_nOffset = offset;
-        work.m_nNumber = number;
+        work.m_source.offset = offset;
+        work.m_source.number = number;
         work.MakeThumbnail(doc->m_nThumbWidth, doc->m_nThumbHeight);
         auto record = std::make_unique<CTimImage>();
         record->CopyFrom(work);
@@ -110,7 +110,7 @@ protected:
             const CReadResult* r = doc->m_results.GetResult(i);
             Entry e{r->m_strPath, r->m_nErrorCode, {}};
             for (const auto& image : r->m_images)
-                e.images.emplace_back(image->m_nOffset, image->m_nNumber, image->m_nDepth);
+                e.images.emplace_back(image->m_source.offset, image->m_source.number, image->m_layout.depth);
             out.push_back(e);
         }
         return out;
@@ -153,8 +153,8 @@ TEST_F(CollectionCommandTest, SaveThenOpenBringsBackEveryResultInOrder)
     EXPECT_FALSE(doc->HasCurrentBitmap());
     EXPECT_TRUE(doc->m_fileList.empty());
     EXPECT_EQ(doc->m_set.picSize, 1u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(doc->m_results.m_header + 6), "説明");
-    EXPECT_EQ(Get32(doc->m_results.m_header + 76), 1u);
+    EXPECT_EQ(doc->m_results.m_header.description, "説明");
+    EXPECT_EQ(doc->m_results.m_header.picSize, 1u);
     EXPECT_EQ(ui.waitDepth, 0);
 }
 
@@ -292,13 +292,13 @@ TEST_F(CollectionCommandTest, ThumbnailsOfAnotherSizeAreFittedToTheCurrentBox)
             ASSERT_TRUE(ParseDib(t.m_pBitmap.get(), t.m_nBitmapSize, info));
             EXPECT_LE(info.width, box) << from << " " << i;
             EXPECT_LE(info.height, box) << from << " " << i;
-            EXPECT_GE(t.m_nThumbLeft, 0);
-            EXPECT_GE(t.m_nThumbTop, 0);
-            EXPECT_LE(t.m_nThumbLeft + t.m_nThumbWidth, box) << from << " " << i;
-            EXPECT_LE(t.m_nThumbTop + t.m_nThumbHeight, box) << from << " " << i;
+            EXPECT_GE(t.m_thumb.left, 0);
+            EXPECT_GE(t.m_thumb.top, 0);
+            EXPECT_LE(t.m_thumb.left + t.m_thumb.width, box) << from << " " << i;
+            EXPECT_LE(t.m_thumb.top + t.m_thumb.height, box) << from << " " << i;
             // Centred in the new box: equal margins, give or take one pixel.
-            EXPECT_LE(std::abs(box - t.m_nThumbWidth - 2 * t.m_nThumbLeft), 1) << from << " " << i;
-            EXPECT_LE(std::abs(box - t.m_nThumbHeight - 2 * t.m_nThumbTop), 1) << from << " " << i;
+            EXPECT_LE(std::abs(box - t.m_thumb.width - 2 * t.m_thumb.left), 1) << from << " " << i;
+            EXPECT_LE(std::abs(box - t.m_thumb.height - 2 * t.m_thumb.top), 1) << from << " " << i;
         }
     }
 }

@@ -23,11 +23,11 @@ protected:
     void Show4Bit()
     {
         CTimImage& img = doc.m_currentImage;
-        img.m_nDepth = 4;
-        img.m_nWidth = 32;
-        img.m_nHeight = 16;
-        img.m_nClutColors = 16;
-        img.m_nClutRows = 1;
+        img.m_layout.depth = 4;
+        img.m_layout.width = 32;
+        img.m_layout.height = 16;
+        img.m_layout.clutColors = 16;
+        img.m_layout.clutRows = 1;
         img.m_nBitmapSize = 40 + 64 + 16 * 16;
         img.m_pBitmap = std::make_unique<uint8_t[]>(img.m_nBitmapSize);
         uint8_t* b = img.m_pBitmap.get();
@@ -113,9 +113,9 @@ TEST_F(ExportTest, DefaultSaveNameDropsTheExtensionAndAddsNumbers)
     };
     for (const Case& c : cases) {
         result.m_strDisplayName = c.display;
-        doc.m_currentImage.m_pResult = &result;
-        doc.m_currentImage.m_nNumber = c.number;
-        doc.m_currentImage.m_nClutRows = static_cast<uint16_t>(c.rows);
+        doc.m_currentImage.m_source.result = &result;
+        doc.m_currentImage.m_source.number = c.number;
+        doc.m_currentImage.m_layout.clutRows = static_cast<uint16_t>(c.rows);
         doc.m_nPalette = c.palette;
         EXPECT_EQ(doc.DefaultSaveName(), c.expected) << c.display;
     }
@@ -125,13 +125,13 @@ TEST_F(ExportTest, DefaultSaveNameDropsTheExtensionAndAddsNumbers)
     for (int i = 0; i < 100; ++i)
         longName += "画";  // 3 bytes each
     result.m_strDisplayName = longName + ".DAT";
-    doc.m_currentImage.m_nNumber = 1;
-    doc.m_currentImage.m_nClutRows = 0;
+    doc.m_currentImage.m_source.number = 1;
+    doc.m_currentImage.m_layout.clutRows = 0;
     const std::string name = doc.DefaultSaveName();
     EXPECT_LE(name.size(), 255u);
     EXPECT_EQ(name.substr(name.size() - 2), "_1");
     EXPECT_EQ((name.size() - 2) % 3, 0u);
-    doc.m_currentImage.m_pResult = nullptr;
+    doc.m_currentImage.m_source.result = nullptr;
 }
 
 }  // namespace

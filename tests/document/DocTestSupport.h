@@ -106,7 +106,7 @@ inline void FinishRead(CQuarnDoc& doc, int images = 1)
         doc.m_results.AddResult(std::move(result));
         for (int i = 0; i < images; ++i) {
             auto image = std::make_unique<CTimImage>();
-            image->m_nNumber = i + 1;
+            image->m_source.number = i + 1;
             doc.m_results.AddImage(r, std::move(image));
         }
     }

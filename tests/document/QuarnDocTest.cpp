@@ -37,7 +37,7 @@ protected:
     {
         doc->m_currentImage.m_pBitmap = std::make_unique<uint8_t[]>(4);
         doc->m_currentImage.m_nBitmapSize = 4;
-        doc->m_currentImage.m_nClutRows = static_cast<uint16_t>(rows);
+        doc->m_currentImage.m_layout.clutRows = static_cast<uint16_t>(rows);
         doc->m_nPalette = palette;
     }
     bool Enabled(unsigned id)
@@ -115,7 +115,7 @@ TEST_F(DocTest, EnableRulesFollowTheDocumentState)
         if (c.bitmap)
             ShowImage(c.rows, c.palette);
         else
-            doc->m_currentImage.m_nClutRows = static_cast<uint16_t>(c.rows);
+            doc->m_currentImage.m_layout.clutRows = static_cast<uint16_t>(c.rows);
         doc->m_nPalette = c.palette;
         doc->m_dZoom = c.zoom;
         if (c.reading)
@@ -258,7 +258,7 @@ TEST_F(DocTest, ClearEmptiesTheListsAndKeepsZoomMaskAndPalette)
     EXPECT_EQ(doc->m_results.GetResultCount(), 0u);
     EXPECT_TRUE(doc->m_fileList.empty());
     EXPECT_FALSE(doc->HasCurrentBitmap());
-    EXPECT_EQ(doc->m_currentImage.m_nClutRows, 0);
+    EXPECT_EQ(doc->m_currentImage.m_layout.clutRows, 0);
     EXPECT_EQ(doc->m_nSelection, -1);
     EXPECT_EQ(doc->m_nPalette, 2);
     EXPECT_EQ(doc->m_dZoom, 2.0);

@@ -59,7 +59,7 @@ TEST(NoClutHeader, PixelBlockFollowsAtEightAndTheRecordHasNoRows)
         EXPECT_EQ(layout.pixelOffset, 20u);
         EXPECT_EQ(layout.size, tim.size());
         EXPECT_EQ(layout.clutRows, 0);
-        EXPECT_EQ(layout.vramX, 320);
+        EXPECT_EQ(VramPlaceOf(tim.data(), layout).x, 320);
 
         CTimImage image;
         CMemoryInput strict(tim.data(), tim.size());
@@ -68,11 +68,11 @@ TEST(NoClutHeader, PixelBlockFollowsAtEightAndTheRecordHasNoRows)
         ASSERT_TRUE(image.ReadFrom(lenient, ClutRule::optional));
         EXPECT_TRUE(image.HasNoClut());
         EXPECT_EQ(image.ReReadRule(), ClutRule::optional);
-        EXPECT_EQ(image.m_nClutRows, 0);
-        EXPECT_EQ(image.m_nClutColors, 0);
-        EXPECT_EQ(image.m_nWidth, depth == 4 ? 16 : 8);
-        EXPECT_EQ(image.m_nVramX, 320);
-        EXPECT_EQ(image.m_nY, 7);
+        EXPECT_EQ(image.m_layout.clutRows, 0);
+        EXPECT_EQ(image.m_layout.clutColors, 0);
+        EXPECT_EQ(image.m_layout.width, depth == 4 ? 16 : 8);
+        EXPECT_EQ(image.m_vram.x, 320);
+        EXPECT_EQ(image.m_layout.y, 7);
 
         // Saved as it was found, the header without the flag.
         std::vector<uint8_t> expected = tim;
@@ -156,8 +156,8 @@ TEST(BorrowedPalette, FourBitWindowOutOfAWideRow)
     CMemoryInput input(tim.data(), tim.size());
     ASSERT_TRUE(image.ReadFrom(input, ClutRule::optional));
     BorrowPalette(image, window);
-    EXPECT_EQ(image.m_nClutRows, 1);
-    EXPECT_EQ(image.m_nClutColors, 16);
+    EXPECT_EQ(image.m_layout.clutRows, 1);
+    EXPECT_EQ(image.m_layout.clutColors, 16);
     const uint8_t* table = image.m_pBitmap.get() + kDibHeaderSize;
     for (uint32_t i = 0; i < 16; ++i) {
         const CRgb c = PsColour(window[i]);
@@ -196,10 +196,10 @@ TEST(BorrowedPalette, SnapshotPutsTheOwnRowsBack)
     snapshot.Take(image);
     const std::vector<uint8_t> clut = WideClut();
     BorrowPalette(image, TakeClutColours(clut.data(), 512, 256, 0, 0, 8));
-    EXPECT_EQ(image.m_nClutRows, 1);
+    EXPECT_EQ(image.m_layout.clutRows, 1);
     EXPECT_NE(0, std::memcmp(shown.data(), image.m_pBitmap.get(), shown.size()));
     snapshot.Restore(image, 1);
-    EXPECT_EQ(image.m_nClutRows, 2);
+    EXPECT_EQ(image.m_layout.clutRows, 2);
     EXPECT_EQ(0, std::memcmp(shown.data(), image.m_pBitmap.get(), shown.size()));
     EXPECT_EQ(BuildTimFile(image).size(), tim.size());
 }
@@ -210,14 +210,14 @@ TEST(ClutList, CurrentFileFirstThenByFrameBufferPlace)
     const uint8_t clut[64] = {1, 0, 2, 0, 3, 0, 4, 0};
     auto add = [&](CReadResult* result, int32_t number, uint16_t x, uint16_t y, uint16_t colours, uint16_t rows) {
         auto image = std::make_unique<CTimImage>();
-        image->m_nDepth = 4;
-        image->m_nNumber = number;
-        image->m_nClutColors = colours;
-        image->m_nClutRows = rows;
-        image->m_nClutX = x;
-        image->m_nClutY = y;
+        image->m_layout.depth = 4;
+        image->m_source.number = number;
+        image->m_layout.clutColors = colours;
+        image->m_layout.clutRows = rows;
+        image->m_vram.clutX = x;
+        image->m_vram.clutY = y;
         image->KeepClut(clut, static_cast<uint32_t>(colours) * rows * 2);
-        image->m_pResult = result;
+        image->m_source.result = result;
         list.AddImage(result, std::move(image));
     };
     std::vector<CReadResult*> files;
@@ -230,7 +230,7 @@ TEST(ClutList, CurrentFileFirstThenByFrameBufferPlace)
     add(files[0], 2, 64, 480, 16, 2);   // rows at y 480 and 481
     add(files[1], 1, 0, 300, 16, 1);
     auto noClut = std::make_unique<CTimImage>();
-    noClut->m_nDepth = 8;
+    noClut->m_layout.depth = 8;
     list.AddImage(files[1], std::move(noClut));  // no rows at all
 
     auto order = [](const std::vector<CClutRowEntry>& rows) {

@@ -15,7 +15,7 @@ CReadResult* AddResult(CReadResultList& list, int images, int& serial)
     list.AddResult(std::move(r));
     for (int i = 0; i < images; ++i) {
         auto image = std::make_unique<CTimImage>();
-        image->m_nNumber = serial++;
+        image->m_source.number = serial++;
         list.AddImage(raw, std::move(image));
     }
     return raw;
@@ -38,31 +38,30 @@ TEST(ReadResultList, WalksSkipEmptyResults)
     EXPECT_EQ(list.GetResultCount(), 3u);
 
     ASSERT_TRUE(list.SeekImage(it, 2));
-    EXPECT_EQ(list.GetNextImage(it)->m_nNumber, 2);
+    EXPECT_EQ(list.GetNextImage(it)->m_source.number, 2);
     ASSERT_TRUE(list.SeekImage(it, 1));
-    EXPECT_EQ(list.GetNextImage(it)->m_nNumber, 1);
-    EXPECT_EQ(list.GetNextImage(it)->m_nNumber, 2);  // past the empty result
-    EXPECT_EQ(list.GetNextImage(it)->m_nNumber, 3);
-    EXPECT_EQ(list.GetNextImage(it)->m_nNumber, 4);
+    EXPECT_EQ(list.GetNextImage(it)->m_source.number, 1);
+    EXPECT_EQ(list.GetNextImage(it)->m_source.number, 2);  // past the empty result
+    EXPECT_EQ(list.GetNextImage(it)->m_source.number, 3);
+    EXPECT_EQ(list.GetNextImage(it)->m_source.number, 4);
     EXPECT_EQ(list.GetNextImage(it), nullptr);
     EXPECT_FALSE(list.SeekImage(it, 5));
     EXPECT_EQ(list.GetNextImage(it), nullptr);
-    EXPECT_EQ(list.GetImage(4)->m_nNumber, 4);
+    EXPECT_EQ(list.GetImage(4)->m_source.number, 4);
     EXPECT_EQ(list.GetImage(5), nullptr);
-    EXPECT_EQ(list.GetImage(0)->m_pResult, a);
+    EXPECT_EQ(list.GetImage(0)->m_source.result, a);
 
     // An iterator that reached the end sees images appended afterwards.
     ASSERT_TRUE(list.SeekImage(it, 4));
     list.GetNextImage(it);
     AddResult(list, 1, serial);
-    EXPECT_EQ(list.GetNextImage(it)->m_nNumber, 5);
+    EXPECT_EQ(list.GetNextImage(it)->m_source.number, 5);
 
-    list.m_header[10] = 7;
+    list.m_header.description = "kept";
     list.RemoveAll();
     EXPECT_EQ(list.GetImageCount(), 0u);
     EXPECT_EQ(list.GetResultCount(), 0u);
-    for (uint8_t b : list.m_header)
-        EXPECT_EQ(b, 0);
+    EXPECT_EQ(list.m_header, CCollectionHeader{});
 }
 
 TEST(ReadResultList, OnlyEmptyResults)
@@ -85,7 +84,7 @@ TEST(ReadResultList, CountsByDepth)
     list.AddResult(std::move(r));
     for (int depth : {4, 4, 8, 16, 24, 24, 24}) {
         auto image = std::make_unique<CTimImage>();
-        image->m_nDepth = static_cast<uint8_t>(depth);
+        image->m_layout.depth = static_cast<uint8_t>(depth);
         list.AddImage(raw, std::move(image));
     }
     size_t counts[4];

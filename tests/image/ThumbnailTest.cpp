@@ -44,9 +44,9 @@ void MakeRecord(CTimImage& image, int bits, int width, int height)
                 row[x / 2] |= (x & 1) ? v : static_cast<uint8_t>(v << 4);
             }
         }
-    image.m_nWidth = static_cast<uint16_t>(width);
-    image.m_nHeight = static_cast<uint16_t>(height);
-    image.m_nDepth = static_cast<uint8_t>(bits == 24 ? 16 : bits);
+    image.m_layout.width = static_cast<uint16_t>(width);
+    image.m_layout.height = static_cast<uint16_t>(height);
+    image.m_layout.depth = static_cast<uint8_t>(bits == 24 ? 16 : bits);
 }
 
 struct FitCase {
@@ -69,10 +69,10 @@ TEST(MakeThumbnail, Placement)
         MakeRecord(image, 24, c.w, c.h);
         const uint32_t before = image.m_nBitmapSize;
         image.MakeThumbnail(c.box, c.box);
-        EXPECT_EQ(image.m_nThumbLeft, c.left) << c.w << "x" << c.h;
-        EXPECT_EQ(image.m_nThumbTop, c.top) << c.w << "x" << c.h;
-        EXPECT_EQ(image.m_nThumbWidth, c.tw) << c.w << "x" << c.h;
-        EXPECT_EQ(image.m_nThumbHeight, c.th) << c.w << "x" << c.h;
+        EXPECT_EQ(image.m_thumb.left, c.left) << c.w << "x" << c.h;
+        EXPECT_EQ(image.m_thumb.top, c.top) << c.w << "x" << c.h;
+        EXPECT_EQ(image.m_thumb.width, c.tw) << c.w << "x" << c.h;
+        EXPECT_EQ(image.m_thumb.height, c.th) << c.w << "x" << c.h;
         CDibInfo info;
         ASSERT_TRUE(ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info));
         if (c.reduced) {
@@ -134,10 +134,10 @@ TEST(MakeThumbnail, FourBitHalvesAndOddWidths)
     // An odd thumbnail width ends each row with a byte whose low half stays 0.
     MakeRecord(image, 4, 100, 200);
     image.MakeThumbnail(64, 64);
-    EXPECT_EQ(image.m_nThumbWidth, 32);
+    EXPECT_EQ(image.m_thumb.width, 32);
     MakeRecord(image, 4, 116, 256);
     image.MakeThumbnail(64, 64);
-    ASSERT_EQ(image.m_nThumbWidth, 29);
+    ASSERT_EQ(image.m_thumb.width, 29);
     CDibInfo info;
     ASSERT_TRUE(ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info));
     EXPECT_EQ(info.rowBytes, 16u);
@@ -182,7 +182,7 @@ TEST(MakeThumbnail, FromPixelsGivesTheBytesOfTheFullDecode)
         CTimImage full;
         CMemoryInput input(tim.data(), tim.size());
         ASSERT_TRUE(full.ReadFrom(input));
-        ASSERT_EQ(full.m_nWidth, sh.width);
+        ASSERT_EQ(full.m_layout.width, sh.width);
         full.MakeThumbnail(sh.box, sh.box);
 
         CTimLayout layout;
@@ -192,13 +192,8 @@ TEST(MakeThumbnail, FromPixelsGivesTheBytesOfTheFullDecode)
         direct.MakeThumbnailFrom(tim.data(), layout, sh.box, sh.box);
         EXPECT_EQ(direct.m_pPixel, nullptr);
         EXPECT_EQ(direct.m_pClut, nullptr);
-        EXPECT_EQ(direct.m_nDepth, full.m_nDepth);
-        EXPECT_EQ(direct.m_nX, full.m_nX);
-        EXPECT_EQ(direct.m_nY, full.m_nY);
-        EXPECT_EQ(direct.m_nClutColors, full.m_nClutColors);
-        EXPECT_EQ(direct.m_nClutRows, full.m_nClutRows);
-        EXPECT_EQ((std::vector<int>{direct.m_nThumbLeft, direct.m_nThumbTop, direct.m_nThumbWidth, direct.m_nThumbHeight}),
-                  (std::vector<int>{full.m_nThumbLeft, full.m_nThumbTop, full.m_nThumbWidth, full.m_nThumbHeight}));
+        EXPECT_EQ(direct.m_layout, full.m_layout);
+        EXPECT_EQ(direct.m_thumb, full.m_thumb);
         ASSERT_EQ(direct.m_nBitmapSize, full.m_nBitmapSize);
         EXPECT_EQ(0, std::memcmp(direct.m_pBitmap.get(), full.m_pBitmap.get(), full.m_nBitmapSize));
     }
@@ -209,7 +204,7 @@ TEST(MakeThumbnail, WithoutBitmapDoesNothing)
     CTimImage image;
     image.MakeThumbnail(64, 64);
     EXPECT_EQ(image.m_pBitmap, nullptr);
-    EXPECT_EQ(image.m_nThumbWidth, 0);
+    EXPECT_EQ(image.m_thumb.width, 0);
 }
 
 }  // namespace

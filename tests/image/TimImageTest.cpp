@@ -108,14 +108,14 @@ TEST(ReadFrom, LimitsOfEveryField)
         const bool ok = ReadBytes(BuildTim(c.shape), image);
         EXPECT_EQ(ok, c.ok) << c.name;
         if (ok) {
-            EXPECT_EQ(image.m_nWidth, c.width) << c.name;
-            EXPECT_EQ(image.m_nDepth, c.shape.depth) << c.name;
+            EXPECT_EQ(image.m_layout.width, c.width) << c.name;
+            EXPECT_EQ(image.m_layout.depth, c.shape.depth) << c.name;
             EXPECT_NE(image.m_pBitmap, nullptr) << c.name;
         } else {
             EXPECT_EQ(image.m_pPixel, nullptr) << c.name;
             EXPECT_EQ(image.m_pClut, nullptr) << c.name;
             EXPECT_EQ(image.m_pBitmap, nullptr) << c.name;
-            EXPECT_EQ(image.m_nDepth, 0) << c.name;
+            EXPECT_EQ(image.m_layout.depth, 0) << c.name;
         }
     }
 }
@@ -126,17 +126,17 @@ TEST(ReadFrom, SizesAndKeptPosition)
     ASSERT_TRUE(ReadBytes(BuildTim({4, 16, 1, 10, 20, 4, 16}), image, 7));
     EXPECT_EQ(image.m_nClutSize, 32u);
     EXPECT_EQ(image.m_nPixelSize, 128u);
-    EXPECT_EQ(image.m_nHeight, 16);
-    EXPECT_EQ(image.m_nX, 40);  // 4 pixels per 16-bit unit
-    EXPECT_EQ(image.m_nY, 20);
+    EXPECT_EQ(image.m_layout.height, 16);
+    EXPECT_EQ(image.m_layout.x, 40);  // 4 pixels per 16-bit unit
+    EXPECT_EQ(image.m_layout.y, 20);
     EXPECT_EQ(image.m_nBitmapSize, 232u);
-    EXPECT_EQ(image.m_nOffset, -1);  // the caller sets the source
-    EXPECT_EQ(image.m_nNumber, -1);
+    EXPECT_EQ(image.m_source.offset, -1);  // the caller sets the source
+    EXPECT_EQ(image.m_source.number, -1);
 
     CTimImage rgb;
     ASSERT_TRUE(ReadBytes(BuildTim({24, 0, 0, 7, 0, 5, 2}), rgb));
     EXPECT_EQ(rgb.m_nPixelSize, 18u);  // 9 bytes per row
-    EXPECT_EQ(rgb.m_nX, 4);            // 2 * 7 / 3
+    EXPECT_EQ(rgb.m_layout.x, 4);            // 2 * 7 / 3
     EXPECT_EQ(rgb.m_nBitmapSize, 40u + 12u * 2u);
 }
 
@@ -149,7 +149,7 @@ TEST(ReadFrom, TruncatedCandidatesLeaveAnEmptyRecord)
         EXPECT_FALSE(ReadBytes(part, image)) << cut;
         EXPECT_EQ(image.m_pClut, nullptr);
         EXPECT_EQ(image.m_pPixel, nullptr);
-        EXPECT_EQ(image.m_nClutColors, 0);
+        EXPECT_EQ(image.m_layout.clutColors, 0);
     }
 }
 
@@ -185,7 +185,7 @@ TEST(MakeBitmap, RowsAreFlippedAndPixelsConverted)
     {
         CTimImage image;
         ASSERT_TRUE(ReadBytes(TimWith(24, 0, 0, 3, 2, {}, {0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0}), image));
-        EXPECT_EQ(image.m_nWidth, 2);
+        EXPECT_EQ(image.m_layout.width, 2);
         const uint8_t* rows = image.m_pBitmap.get() + 40;
         const uint8_t bottom[] = {0, 0xFF, 0, 0, 0, 0};    // TIM row 1: green then black
         const uint8_t top[] = {0, 0, 0xFF, 0, 0, 0};       // TIM row 0: red then black
@@ -301,10 +301,10 @@ TEST(CopyFrom, KeepsHeaderSourceAndThumbnailOnly)
 {
     CTimImage image;
     ASSERT_TRUE(ReadBytes(BuildTim({8, 16, 2, 4, 5, 2, 3}), image));
-    image.m_nOffset = 5000000000LL;
-    image.m_nNumber = 3;
+    image.m_source.offset = 5000000000LL;
+    image.m_source.number = 3;
     auto* owner = reinterpret_cast<CReadResult*>(&image);  // any address; never dereferenced
-    image.m_pResult = owner;
+    image.m_source.result = owner;
     image.MakeMask(0);
     image.MakeThumbnail(64, 64);
     CTimImage copy;
@@ -314,24 +314,23 @@ TEST(CopyFrom, KeepsHeaderSourceAndThumbnailOnly)
     EXPECT_EQ(copy.m_pClut, nullptr);
     EXPECT_EQ(copy.m_nClutSize, 0u);
     EXPECT_EQ(copy.m_pMask, nullptr);
-    EXPECT_EQ(copy.m_nWidth, image.m_nWidth);
-    EXPECT_EQ(copy.m_nHeight, image.m_nHeight);
-    EXPECT_EQ(copy.m_nDepth, 8);
-    EXPECT_EQ(copy.m_nClutRows, 2);
-    EXPECT_EQ(copy.m_nClutColors, 16);
-    EXPECT_EQ(copy.m_nX, 8);
-    EXPECT_EQ(copy.m_nY, 5);
-    EXPECT_EQ(copy.m_nOffset, 5000000000LL);
-    EXPECT_EQ(copy.m_nNumber, 3);
-    EXPECT_EQ(copy.m_pResult, owner);
-    EXPECT_EQ(copy.m_nThumbLeft, image.m_nThumbLeft);
-    EXPECT_EQ(copy.m_nThumbTop, image.m_nThumbTop);
+    EXPECT_EQ(copy.m_layout, image.m_layout);
+    EXPECT_EQ(copy.m_layout.depth, 8);
+    EXPECT_EQ(copy.m_layout.clutRows, 2);
+    EXPECT_EQ(copy.m_layout.clutColors, 16);
+    EXPECT_EQ(copy.m_layout.x, 8);
+    EXPECT_EQ(copy.m_layout.y, 5);
+    EXPECT_EQ(copy.m_layout.width, 4);
+    EXPECT_EQ(copy.m_layout.height, 3);
+    EXPECT_EQ(copy.m_source, (CImageSource{owner, 5000000000LL, 3}));
+    // A 4 x 3 image in a 64 x 64 box: every side of the placement differs.
+    EXPECT_EQ(copy.m_thumb, (CThumbPlacement{30, 30, 4, 3}));
     ASSERT_EQ(copy.m_nBitmapSize, image.m_nBitmapSize);
     EXPECT_EQ(0, memcmp(copy.m_pBitmap.get(), image.m_pBitmap.get(), image.m_nBitmapSize));
     image.Clear();
-    EXPECT_EQ(image.m_nOffset, -1);
-    EXPECT_EQ(image.m_pResult, nullptr);
-    EXPECT_EQ(image.m_nDepth, 0);
+    EXPECT_EQ(image.m_source, CImageSource{});
+    EXPECT_EQ(image.m_layout, CTimLayout{});
+    EXPECT_EQ(image.m_thumb, CThumbPlacement{});
 }
 
 // Real files that real tools made.
@@ -358,14 +357,14 @@ TEST(ReadFrom, Fixtures)
             ++read;
             CDibInfo info;
             EXPECT_TRUE(ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info)) << path;
-            image.MakeMask(image.m_nClutRows ? image.m_nClutRows - 1 : 0);
+            image.MakeMask(image.m_layout.clutRows ? image.m_layout.clutRows - 1 : 0);
             image.MakeThumbnail(96, 96);
             EXPECT_TRUE(ParseDib(image.m_pBitmap.get(), image.m_nBitmapSize, info)) << path;
         }
         if (path.find("bunpattern.tim") != std::string::npos) {
-            EXPECT_EQ(image.m_nWidth, 640);
-            EXPECT_EQ(image.m_nHeight, 480);
-            EXPECT_EQ(image.m_nDepth, 24);
+            EXPECT_EQ(image.m_layout.width, 640);
+            EXPECT_EQ(image.m_layout.height, 480);
+            EXPECT_EQ(image.m_layout.depth, 24);
         }
     }
     EXPECT_GT(read, 10);

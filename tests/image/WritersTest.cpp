@@ -75,18 +75,18 @@ TEST(WriteTimFile, LayoutOfEachDepth)
         // It reads back with the same values (the odd 24-bit width reads back one pixel narrower).
         CTimImage back;
         ASSERT_TRUE(ReadAt(out, back)) << c.name;
-        EXPECT_EQ(back.m_nDepth, image.m_nDepth);
-        EXPECT_EQ(back.m_nClutRows, image.m_nClutRows);
-        EXPECT_EQ(back.m_nClutColors, image.m_nClutColors);
-        EXPECT_EQ(back.m_nHeight, image.m_nHeight);
-        EXPECT_EQ(back.m_nX, 0);
-        EXPECT_EQ(back.m_nY, 0);
-        if (c.shape.depth != 24 || image.m_nWidth % 2 == 0) {
-            EXPECT_EQ(back.m_nWidth, image.m_nWidth) << c.name;
+        EXPECT_EQ(back.m_layout.depth, image.m_layout.depth);
+        EXPECT_EQ(back.m_layout.clutRows, image.m_layout.clutRows);
+        EXPECT_EQ(back.m_layout.clutColors, image.m_layout.clutColors);
+        EXPECT_EQ(back.m_layout.height, image.m_layout.height);
+        EXPECT_EQ(back.m_layout.x, 0);
+        EXPECT_EQ(back.m_layout.y, 0);
+        if (c.shape.depth != 24 || image.m_layout.width % 2 == 0) {
+            EXPECT_EQ(back.m_layout.width, image.m_layout.width) << c.name;
             ASSERT_EQ(back.m_nPixelSize, image.m_nPixelSize);
             EXPECT_EQ(0, memcmp(back.m_pPixel.get(), image.m_pPixel.get(), image.m_nPixelSize));
         } else {
-            EXPECT_EQ(back.m_nWidth, 2) << c.name;
+            EXPECT_EQ(back.m_layout.width, 2) << c.name;
         }
         if (image.m_nClutSize) {
             EXPECT_EQ(0, memcmp(back.m_pClut.get(), image.m_pClut.get(), image.m_nClutSize));

@@ -18,7 +18,7 @@ using test::TimShape;
 
 CImageShape ShapeOf(const CTimImage& image)
 {
-    return {image.m_nWidth, image.m_nHeight, image.m_nDepth, image.m_nClutRows};
+    return {image.m_layout.width, image.m_layout.height, image.m_layout.depth, image.m_layout.clutRows};
 }
 
 // The TIM as a file holds it: for a 24-bit image whose width in 16-bit units
@@ -62,7 +62,7 @@ TEST_P(AsFoundTest, GivesTheBytesAsTheyLie)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadImageAsFound(plainPath, 37, ShapeOf(probe), image, bytes));
     EXPECT_EQ(bytes, tim);
-    EXPECT_EQ(image.m_nY, s.y);
+    EXPECT_EQ(image.m_layout.y, s.y);
 
     // 2000 bytes of padding put the image across the first sector's end.
     std::vector<uint8_t> stream(2000, 0);

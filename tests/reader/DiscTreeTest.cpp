@@ -184,7 +184,7 @@ TEST(DiscTree, PlacesEveryImageOfAnImageMadeByGenisoimage)
         ASSERT_TRUE(disc.Open(result->m_strPath));
         std::set<std::pair<std::string, uint64_t>> found;
         for (const auto& record : result->m_images) {
-            const uint64_t at = static_cast<uint64_t>(record->m_nOffset);
+            const uint64_t at = static_cast<uint64_t>(record->m_source.offset);
             const auto place = disc.PlaceOf(at);
             ASSERT_TRUE(place) << "image at " << at;
             found.insert({place->path, place->offset});

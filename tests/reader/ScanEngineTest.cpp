@@ -166,15 +166,15 @@ TEST(ScanEngine, ContainerMatchesADirectParseAtEveryOffset)
             const CTimImage& got = *result.m_images[k];
             const CTimImage& want = expected[k]->image;
             SCOPED_TRACE(testing::Message() << "image " << k << " at " << expected[k]->offset);
-            EXPECT_EQ(got.m_nOffset, expected[k]->offset);
-            EXPECT_EQ(got.m_nNumber, static_cast<int32_t>(k + 1));
-            EXPECT_EQ(got.m_pResult, &result);
-            EXPECT_EQ(got.m_nDepth, want.m_nDepth);
-            EXPECT_EQ(got.m_nWidth, want.m_nWidth);
-            EXPECT_EQ(got.m_nHeight, want.m_nHeight);
-            EXPECT_EQ(got.m_nClutColors, want.m_nClutColors);
-            EXPECT_EQ(got.m_nClutRows, want.m_nClutRows);
-            EXPECT_EQ(got.m_nThumbWidth, want.m_nThumbWidth);
+            EXPECT_EQ(got.m_source.offset, expected[k]->offset);
+            EXPECT_EQ(got.m_source.number, static_cast<int32_t>(k + 1));
+            EXPECT_EQ(got.m_source.result, &result);
+            EXPECT_EQ(got.m_layout.depth, want.m_layout.depth);
+            EXPECT_EQ(got.m_layout.width, want.m_layout.width);
+            EXPECT_EQ(got.m_layout.height, want.m_layout.height);
+            EXPECT_EQ(got.m_layout.clutColors, want.m_layout.clutColors);
+            EXPECT_EQ(got.m_layout.clutRows, want.m_layout.clutRows);
+            EXPECT_EQ(got.m_thumb.width, want.m_thumb.width);
             EXPECT_EQ(got.m_pPixel, nullptr);
             ASSERT_EQ(got.m_nBitmapSize, want.m_nBitmapSize);
             EXPECT_EQ(0, std::memcmp(got.m_pBitmap.get(), want.m_pBitmap.get(), want.m_nBitmapSize));
@@ -257,16 +257,16 @@ TEST(ScanEngine, RawImagesAreReadThroughTheirDataSectors)
             const CTimImage& got = *result.m_images[k];
             const CTimImage& want = expected[k]->image;
             SCOPED_TRACE(testing::Message() << "image " << k << " at stream " << expected[k]->offset);
-            EXPECT_EQ(got.m_nOffset, static_cast<int64_t>(raw.FileOffsetOf(static_cast<uint64_t>(expected[k]->offset))));
-            EXPECT_EQ(got.m_nNumber, static_cast<int32_t>(k + 1));
-            EXPECT_EQ(got.m_nWidth, want.m_nWidth);
-            EXPECT_EQ(got.m_nHeight, want.m_nHeight);
-            EXPECT_EQ(got.m_nDepth, want.m_nDepth);
+            EXPECT_EQ(got.m_source.offset, static_cast<int64_t>(raw.FileOffsetOf(static_cast<uint64_t>(expected[k]->offset))));
+            EXPECT_EQ(got.m_source.number, static_cast<int32_t>(k + 1));
+            EXPECT_EQ(got.m_layout.width, want.m_layout.width);
+            EXPECT_EQ(got.m_layout.height, want.m_layout.height);
+            EXPECT_EQ(got.m_layout.depth, want.m_layout.depth);
             if (&split == &kSplits[0]) {
                 // Read again from its file offset, as every view and the
                 // extraction do: the very bytes of the data stream.
                 CTimImage again;
-                ASSERT_TRUE(ReReadImage(path, got.m_nOffset, {got.m_nWidth, got.m_nHeight, got.m_nDepth, got.m_nClutRows},
+                ASSERT_TRUE(ReReadImage(path, got.m_source.offset, ShapeOf(got.m_layout),
                                         again));
                 ASSERT_EQ(again.m_nPixelSize, want.m_nPixelSize);
                 EXPECT_EQ(0, std::memcmp(again.m_pPixel.get(), want.m_pPixel.get(), want.m_nPixelSize));
@@ -317,9 +317,9 @@ TEST(ScanEngine, EverySectorSizeGivesTheSameImages)
         for (size_t k = 0; k < expected.size(); ++k) {
             const CTimImage& got = *result.m_images[k];
             const CTimImage& want = expected[k]->image;
-            EXPECT_EQ(got.m_nOffset, static_cast<int64_t>(raw.FileOffsetOf(static_cast<uint64_t>(expected[k]->offset))));
+            EXPECT_EQ(got.m_source.offset, static_cast<int64_t>(raw.FileOffsetOf(static_cast<uint64_t>(expected[k]->offset))));
             CTimImage again;
-            ASSERT_TRUE(ReReadImage(path, got.m_nOffset, {got.m_nWidth, got.m_nHeight, got.m_nDepth, got.m_nClutRows},
+            ASSERT_TRUE(ReReadImage(path, got.m_source.offset, ShapeOf(got.m_layout),
                                     again));
             ASSERT_EQ(again.m_nPixelSize, want.m_nPixelSize);
             EXPECT_EQ(0, std::memcmp(again.m_pPixel.get(), want.m_pPixel.get(), want.m_nPixelSize));
@@ -346,9 +346,9 @@ TEST(ScanEngine, CollectionOfARawImageKeepsFileOffsets)
     CReadResultList loaded;
     ASSERT_TRUE(loaded.LoadCollection(col));
     const CTimImage& record = *loaded.GetImage(0);
-    EXPECT_EQ(record.m_nOffset, static_cast<int64_t>(raw.FileOffsetOf(2000)));
+    EXPECT_EQ(record.m_source.offset, static_cast<int64_t>(raw.FileOffsetOf(2000)));
     CTimImage again;
-    ASSERT_TRUE(ReReadImage(loaded.GetResult(0)->m_strPath, record.m_nOffset, {30, 40, 16, 0}, again));
+    ASSERT_TRUE(ReReadImage(loaded.GetResult(0)->m_strPath, record.m_source.offset, {30, 40, 16, 0}, again));
     EXPECT_TRUE(std::equal(again.m_pPixel.get(), again.m_pPixel.get() + again.m_nPixelSize, tim.end() - again.m_nPixelSize));
 }
 
@@ -369,9 +369,9 @@ TEST(ScanEngine, ChunkEndsOfAPlainFile)
         ASSERT_TRUE(run.Scan({path}, Options(1), tuning));
         const auto& images = run.list.GetResult(0)->m_images;
         ASSERT_EQ(images.size(), 2u) << "at S - " << S - at;
-        EXPECT_EQ(images[0]->m_nOffset, static_cast<int64_t>(at - 40));
-        EXPECT_EQ(images[1]->m_nOffset, static_cast<int64_t>(at)) << "at S - " << S - at;
-        EXPECT_EQ(images[1]->m_nWidth, 6);
+        EXPECT_EQ(images[0]->m_source.offset, static_cast<int64_t>(at - 40));
+        EXPECT_EQ(images[1]->m_source.offset, static_cast<int64_t>(at)) << "at S - " << S - at;
+        EXPECT_EQ(images[1]->m_layout.width, 6);
     }
 }
 
@@ -405,10 +405,10 @@ TEST(ScanEngine, NumbersRestartInEachFileAndOffsetsAreKept)
     for (size_t r = 0; r < 2; ++r) {
         const auto& images = run.list.GetResult(r)->m_images;
         ASSERT_EQ(images.size(), 2u);
-        EXPECT_EQ(images[0]->m_nNumber, 1);
-        EXPECT_EQ(images[0]->m_nOffset, 0x800);
-        EXPECT_EQ(images[1]->m_nNumber, 2);
-        EXPECT_EQ(images[1]->m_nOffset, 0x10000);
+        EXPECT_EQ(images[0]->m_source.number, 1);
+        EXPECT_EQ(images[0]->m_source.offset, 0x800);
+        EXPECT_EQ(images[1]->m_source.number, 2);
+        EXPECT_EQ(images[1]->m_source.offset, 0x10000);
     }
     EXPECT_EQ(run.list.GetResult(1)->m_strDisplayName, "b");
     EXPECT_EQ(run.progress.fileCount.load(), 2);
@@ -569,8 +569,8 @@ TEST(ScanEngine, StopAndCutPartWayLeaveAPrefix)
         const auto& all = whole.list.GetResult(0)->m_images;
         ASSERT_EQ(all.size(), placed.size());
         for (size_t k = 0; k < all.size(); ++k) {
-            ASSERT_EQ(all[k]->m_nOffset, static_cast<int64_t>(placed[k].at));
-            ASSERT_EQ(all[k]->m_nNumber, static_cast<int32_t>(k + 1));
+            ASSERT_EQ(all[k]->m_source.offset, static_cast<int64_t>(placed[k].at));
+            ASSERT_EQ(all[k]->m_source.number, static_cast<int32_t>(k + 1));
         }
 
         CScanRun stopped;
@@ -583,8 +583,8 @@ TEST(ScanEngine, StopAndCutPartWayLeaveAPrefix)
         const auto& prefix = stopped.list.GetResult(0)->m_images;
         ASSERT_EQ(prefix.size(), 300u);
         for (size_t k = 0; k < prefix.size(); ++k) {
-            EXPECT_EQ(prefix[k]->m_nOffset, all[k]->m_nOffset);
-            EXPECT_EQ(prefix[k]->m_nNumber, all[k]->m_nNumber);
+            EXPECT_EQ(prefix[k]->m_source.offset, all[k]->m_source.offset);
+            EXPECT_EQ(prefix[k]->m_source.number, all[k]->m_source.number);
         }
 
         // Cut once the length is taken, before a byte is read.
@@ -609,7 +609,7 @@ TEST(ScanEngine, StopAndCutPartWayLeaveAPrefix)
         EXPECT_EQ(cutResult.m_nErrorCode, CFileException::endOfFile);
         ASSERT_EQ(cutResult.m_images.size(), before);
         for (size_t k = 0; k < before; ++k)
-            EXPECT_EQ(cutResult.m_images[k]->m_nOffset, all[k]->m_nOffset);
+            EXPECT_EQ(cutResult.m_images[k]->m_source.offset, all[k]->m_source.offset);
         EXPECT_EQ(sink.failures, (std::vector<int32_t>{CFileException::endOfFile}));
         EXPECT_EQ(cutRun.list.GetResult(1)->m_images.size(), placed.size());
     }
@@ -668,7 +668,7 @@ TEST(ScanEngine, OffsetsPastFourGiBAreExact)
     CScanRun run;
     ASSERT_TRUE(run.Scan({path}, Options(5)));
     ASSERT_EQ(run.list.GetImageCount(), 1u);
-    EXPECT_EQ(run.list.GetResult(0)->m_images[0]->m_nOffset, static_cast<int64_t>(at));
+    EXPECT_EQ(run.list.GetResult(0)->m_images[0]->m_source.offset, static_cast<int64_t>(at));
     EXPECT_EQ(run.progress.length.load(), at + tim.size());
 }
 
@@ -689,7 +689,7 @@ TEST(ScanEngine, RealContainersWhenPresent)
     CScanRun run;
     ASSERT_TRUE(run.Scan({base + "examples_balls_balls", base + "examples_mdec_mdecimage_image.bin"}));
     ASSERT_EQ(run.list.GetResult(0)->m_images.size(), 1u);
-    EXPECT_EQ(run.list.GetResult(0)->m_images[0]->m_nOffset, 0x3240);
+    EXPECT_EQ(run.list.GetResult(0)->m_images[0]->m_source.offset, 0x3240);
     EXPECT_EQ(run.list.GetResult(1)->m_images.size(), 0u);
 }
 

@@ -86,9 +86,9 @@ protected:
         ASSERT_TRUE(work.ReadFrom(file));
         auto record = std::make_unique<CTimImage>();
         record->CopyFrom(work);
-        record->m_nOffset = offset;
-        record->m_nNumber = number;
-        record->m_pResult = result;
+        record->m_source.offset = offset;
+        record->m_source.number = number;
+        record->m_source.result = result;
         list.AddImage(result, std::move(record));
     }
 

@@ -80,10 +80,10 @@ protected:
     std::string Shown(const CSlideShowDlg& show)
     {
         const CTimImage& image = show.ShownImage();
-        if (!image.m_pBitmap || !image.m_pResult)
+        if (!image.m_pBitmap || !image.m_source.result)
             return "";
-        return image.m_pResult->m_strPath.substr(dir.Path().string().size() + 1) + "@" +
-               std::to_string(image.m_nOffset);
+        return image.m_source.result->m_strPath.substr(dir.Path().string().size() + 1) + "@" +
+               std::to_string(image.m_source.offset);
     }
     static bool AllPixels(const QImage& img, QColor c)
     {

@@ -51,7 +51,7 @@ std::vector<int64_t> Offsets(const CReadResultList& list)
 {
     std::vector<int64_t> v;
     for (size_t i = 0; i < list.GetImageCount(); ++i)
-        v.push_back(list.GetImage(i)->m_nOffset);
+        v.push_back(list.GetImage(i)->m_source.offset);
     return v;
 }
 
@@ -74,11 +74,11 @@ TEST(NoClutScan, FoundOnlyOnRequestAndReadAgainWhateverTheSetting)
     ASSERT_EQ(Offsets(lenient), (std::vector<int64_t>{101, 3003, static_cast<int64_t>(kChunk - 1000)}));
 
     const CTimImage& own = *lenient.GetImage(0);
-    EXPECT_TRUE(own.m_bVramKnown);
-    EXPECT_EQ(own.m_nVramX, 320);
-    EXPECT_EQ(own.m_nX, 640);  // kept in pixels
-    EXPECT_EQ(own.m_nClutX, 640);
-    EXPECT_EQ(own.m_nClutY, 500);
+    EXPECT_TRUE(own.m_vram.known);
+    EXPECT_EQ(own.m_vram.x, 320);
+    EXPECT_EQ(own.m_layout.x, 640);  // kept in pixels
+    EXPECT_EQ(own.m_vram.clutX, 640);
+    EXPECT_EQ(own.m_vram.clutY, 500);
     ASSERT_TRUE(own.m_pClut);
     ASSERT_EQ(own.m_nClutSize, 1024u);
     const std::vector<uint8_t> tim = BuildTim(kOwn);
@@ -88,12 +88,12 @@ TEST(NoClutScan, FoundOnlyOnRequestAndReadAgainWhateverTheSetting)
         const CTimImage& bare = *lenient.GetImage(i);
         EXPECT_TRUE(bare.HasNoClut());
         EXPECT_FALSE(bare.m_pClut);
-        EXPECT_TRUE(bare.m_bVramKnown);
-        EXPECT_EQ(bare.m_nVramX, i == 1 ? 512 : 768);
+        EXPECT_TRUE(bare.m_vram.known);
+        EXPECT_EQ(bare.m_vram.x, i == 1 ? 512 : 768);
         // The re-read knows from the record that no CLUT is to be expected.
         CTimImage again;
-        EXPECT_TRUE(ReReadImage(path, bare.m_nOffset,
-                                CImageShape{bare.m_nWidth, bare.m_nHeight, bare.m_nDepth, bare.m_nClutRows}, again));
+        EXPECT_TRUE(ReReadImage(path, bare.m_source.offset,
+                                CImageShape{bare.m_layout.width, bare.m_layout.height, bare.m_layout.depth, bare.m_layout.clutRows}, again));
         EXPECT_TRUE(again.HasNoClut());
     }
 
@@ -132,16 +132,16 @@ TEST(NoClutScan, CollectionRecordsLearnTheirPlacesFromTheSource)
     CReadResultList loaded;
     ASSERT_TRUE(loaded.LoadCollection(col));
     ASSERT_EQ(loaded.GetImageCount(), 3u);
-    EXPECT_FALSE(loaded.GetImage(0)->m_bVramKnown);
+    EXPECT_FALSE(loaded.GetImage(0)->m_vram.known);
     EXPECT_TRUE(loaded.GetImage(1)->HasNoClut());
     EXPECT_EQ(FillVramInfo(loaded), 3u);
     for (size_t i = 0; i < 3; ++i) {
         const CTimImage& a = *scanned.GetImage(i);
         const CTimImage& b = *loaded.GetImage(i);
-        EXPECT_TRUE(b.m_bVramKnown);
-        EXPECT_EQ(b.m_nVramX, a.m_nVramX);
-        EXPECT_EQ(b.m_nClutX, a.m_nClutX);
-        EXPECT_EQ(b.m_nClutY, a.m_nClutY);
+        EXPECT_TRUE(b.m_vram.known);
+        EXPECT_EQ(b.m_vram.x, a.m_vram.x);
+        EXPECT_EQ(b.m_vram.clutX, a.m_vram.clutX);
+        EXPECT_EQ(b.m_vram.clutY, a.m_vram.clutY);
         ASSERT_EQ(b.m_nClutSize, a.m_nClutSize);
         if (a.m_pClut) {
             EXPECT_EQ(0, std::memcmp(a.m_pClut.get(), b.m_pClut.get(), a.m_nClutSize));
@@ -154,7 +154,7 @@ TEST(NoClutScan, CollectionRecordsLearnTheirPlacesFromTheSource)
     ASSERT_TRUE(stale.LoadCollection(col));
     dir.Write("data.bin", std::vector<uint8_t>(200, 0));
     EXPECT_EQ(FillVramInfo(stale), 0u);
-    EXPECT_FALSE(stale.GetImage(0)->m_bVramKnown);
+    EXPECT_FALSE(stale.GetImage(0)->m_vram.known);
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ TEST_F(ScanToolFolder, CollectionOfEverythingRead)
     ASSERT_TRUE(list.LoadCollection(col));
     EXPECT_EQ(list.GetResultCount(), 3u);
     EXPECT_EQ(list.GetImageCount(), 6u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.m_header + 6)), std::string(63, 'd'));
-    EXPECT_EQ(list.GetResult(0)->m_images[0]->m_nThumbWidth, 8);
+    EXPECT_EQ(list.m_header.description, std::string(63, 'd'));
+    EXPECT_EQ(list.GetResult(0)->m_images[0]->m_thumb.width, 8);
 
     const CRun bad = RunTool({"--collection", dir.File("no/such/dir.col"), first});
     EXPECT_EQ(bad.status, kScanToolFailed);

@@ -106,8 +106,8 @@ TEST(Thumbnailer, TheFirstImageIsFoundPastOtherDataAndAcrossChunks)
         const std::string path = dir.Write("a.bin", bytes);
         CTimImage image;
         ASSERT_TRUE(FindFirstImage(path, kThumbnailScanLimit, image));
-        EXPECT_EQ(image.m_nWidth, 10);
-        EXPECT_EQ(image.m_nHeight, 6);
+        EXPECT_EQ(image.m_layout.width, 10);
+        EXPECT_EQ(image.m_layout.height, 6);
         // A header past the limit is not looked at.
         EXPECT_EQ(FindFirstImage(path, offset, image), false);
     }

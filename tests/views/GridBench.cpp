@@ -96,8 +96,8 @@ void BM_PaintOnePage(benchmark::State& state)
     for (int i = 0; i < count; ++i) {
         auto rec = std::make_unique<CTimImage>();
         rec->CopyFrom(*proto);
-        rec->m_pResult = r;
-        rec->m_nNumber = i + 1;
+        rec->m_source.result = r;
+        rec->m_source.number = i + 1;
         f.doc->m_results.AddImage(r, std::move(rec));
     }
     f.view->RecalcLayout();
@@ -132,7 +132,7 @@ void BM_RecordMemory(benchmark::State& state)
         for (int i = 0; i < kRecords; ++i) {
             auto rec = std::make_unique<CTimImage>();
             rec->CopyFrom(*proto);
-            rec->m_pResult = r;
+            rec->m_source.result = r;
             list.AddImage(r, std::move(rec));
         }
         const size_t after = mallinfo2().uordblks;

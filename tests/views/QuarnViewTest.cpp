@@ -81,10 +81,10 @@ protected:
     static std::unique_ptr<CTimImage> NewRecord(CReadResult* result, int number)
     {
         auto rec = std::make_unique<CTimImage>();
-        rec->m_nDepth = 4;
-        rec->m_nClutRows = 1;
-        rec->m_nNumber = number;
-        rec->m_pResult = result;
+        rec->m_layout.depth = 4;
+        rec->m_layout.clutRows = 1;
+        rec->m_source.number = number;
+        rec->m_source.result = result;
         return rec;
     }
 
@@ -292,9 +292,9 @@ void AppendConcurrently(CQuarnView& view, CReadResultList& list, CReadResult* re
     std::thread reader([&] {
         for (int i = 0; i < n; ++i) {
             auto rec = std::make_unique<CTimImage>();
-            rec->m_nDepth = i % 2 ? 8 : 16;
-            rec->m_nNumber = i + 1;
-            rec->m_pResult = result;
+            rec->m_layout.depth = i % 2 ? 8 : 16;
+            rec->m_source.number = i + 1;
+            rec->m_source.result = result;
             view.AddImage(list, result, std::move(rec));
         }
     });
@@ -383,6 +383,81 @@ TEST_F(GridViewTest, SelectedCellHasAnInvertedDottedFrame)
     EXPECT_EQ(shot.pixel(unselected.left + 3, unselected.top + 4), face);
 }
 
+// Ctrl+click toggles a mark, Shift+click marks the run from the current
+// image, Ctrl+A marks all and Esc clears them when no read runs; the
+// current image and the keys that move it stay as they were.
+TEST_F(GridViewTest, MarksWithTheMouseAndTheKeys)
+{
+    SetClient(740, 525);
+    AddImages(30);
+    QWidget* vp = view->viewport();
+    auto centre = [&](int k) {
+        const CCellRect c = view->Layout().Cell(k);
+        return QPoint((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+    };
+    auto marked = [&] {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < 30; ++i)
+            if (doc->m_marks.IsMarked(i))
+                out.push_back(i);
+        return out;
+    };
+    QTest::mouseClick(vp, Qt::LeftButton, {}, centre(4));
+    ASSERT_EQ(doc->m_nSelection, 4);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, centre(2));
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, centre(12));
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, centre(12));
+    EXPECT_EQ(marked(), (std::vector<size_t>{2}));
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, centre(7));
+    EXPECT_EQ(marked(), (std::vector<size_t>{2, 4, 5, 6, 7}));
+    EXPECT_EQ(doc->m_nSelection, 4);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_EQ(doc->m_nSelection, 5);
+    EXPECT_EQ(doc->m_marks.Count(), 5u);
+
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_marks.Count(), 30u);
+    doc->m_idleEvent.Reset();  // a read runs: Esc is the frame's, to stop it
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(doc->m_marks.Count(), 30u);
+    doc->m_idleEvent.Set();
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(doc->m_marks.Count(), 0u);
+    EXPECT_EQ(doc->m_nSelection, 5);
+
+    // Images cleared: their marks go with them.
+    doc->m_marks.MarkAll(30);
+    doc->Clear();
+    EXPECT_EQ(doc->m_marks.Count(), 0u);
+}
+
+// A marked cell has a frame of the highlight colour over its button edge,
+// apart from the selection's dotted frame, which stays as it was.
+TEST_F(GridViewTest, AMarkedCellReadsApartFromTheSelection)
+{
+    SetClient(740, 525);
+    AddImages(3);
+    view->SelectImage(1);
+    view->clearFocus();
+    doc->m_marks.Toggle(1);
+    doc->m_marks.Toggle(2);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRgb mark = view->palette().color(QPalette::Highlight).rgb();
+    for (int k : {0, 1, 2}) {
+        SCOPED_TRACE(k);
+        const CCellRect c = view->Layout().Cell(k);
+        const bool on = k != 0;
+        EXPECT_EQ(shot.pixel(c.left + 1, c.top + 30) == mark, on);
+        EXPECT_EQ(shot.pixel(c.right - 1, c.top + 30) == mark, on);
+        EXPECT_EQ(shot.pixel(c.left + 30, c.bottom - 1) == mark, on);
+        EXPECT_EQ(shot.pixel(c.right - 15, c.top + 13) == mark, on);  // the badge
+    }
+    // The selected and marked cell keeps its dotted frame.
+    const CCellRect c = view->Layout().Cell(1);
+    const QRgb face = GetSysColor(SysColor::BtnFace, view->palette()).rgb();
+    EXPECT_EQ(shot.pixel(c.left + 3, c.top + 40), ((c.left + 3 + c.top + 40) & 1) == 0 ? face ^ 0x00FFFFFF : face);
+}
+
 TEST_F(GridViewTest, EmptyGridShowsTheLogoInTheCorner)
 {
     SetClient(400, 300);
@@ -434,21 +509,21 @@ TEST_F(GridViewTest, CellGeometryFollowsTheThumbnailSize)
         CReadResult* r = NewResult("a");
         // A 24-bit image placed at (3, 7) in its box.
         auto plain = NewRecord(r, 1);
-        plain->m_nDepth = 24;
+        plain->m_layout.depth = 24;
         plain->m_pBitmap = RowBitmap(20, 10, [&](int) { return red; }, plain->m_nBitmapSize);
-        plain->m_nThumbLeft = 3;
-        plain->m_nThumbTop = 7;
-        plain->m_nThumbWidth = 20;
-        plain->m_nThumbHeight = 10;
+        plain->m_thumb.left = 3;
+        plain->m_thumb.top = 7;
+        plain->m_thumb.width = 20;
+        plain->m_thumb.height = 10;
         view->AddImage(doc->m_results, r, std::move(plain));
         // One pixel wide and taller than the box: kept whole, drawn from its
         // bottom rows (stored row 0 red, the others blue).
         auto tall = NewRecord(r, 2);
-        tall->m_nDepth = 16;
+        tall->m_layout.depth = 16;
         tall->m_pBitmap = RowBitmap(1, c.s + 30, [&](int j) { return j == 0 ? red : blue; }, tall->m_nBitmapSize);
-        tall->m_nThumbLeft = c.s / 2;
-        tall->m_nThumbWidth = 1;
-        tall->m_nThumbHeight = c.s;
+        tall->m_thumb.left = c.s / 2;
+        tall->m_thumb.width = 1;
+        tall->m_thumb.height = c.s;
         view->AddImage(doc->m_results, r, std::move(tall));
         ASSERT_TRUE(WaitFor([&] { return doc->m_results.GetImageCount() == 2; }));
         QCoreApplication::processEvents();
@@ -518,10 +593,10 @@ TEST_F(GridReadTest, ReadsFilesAndReportsProgress)
     ASSERT_EQ(doc->m_results.GetResultCount(), 3u);
     EXPECT_EQ(doc->m_results.GetResult(1)->m_nErrorCode, 2);
     ASSERT_EQ(doc->m_results.GetImageCount(), 3u);
-    EXPECT_EQ(doc->m_results.GetImage(0)->m_nNumber, 1);
-    EXPECT_EQ(doc->m_results.GetImage(1)->m_nNumber, 2);
-    EXPECT_EQ(doc->m_results.GetImage(2)->m_nNumber, 1);
-    EXPECT_EQ(doc->m_results.GetImage(1)->m_nOffset, 0x10000);
+    EXPECT_EQ(doc->m_results.GetImage(0)->m_source.number, 1);
+    EXPECT_EQ(doc->m_results.GetImage(1)->m_source.number, 2);
+    EXPECT_EQ(doc->m_results.GetImage(2)->m_source.number, 1);
+    EXPECT_EQ(doc->m_results.GetImage(1)->m_source.offset, 0x10000);
     EXPECT_EQ(view->PageCount(), 1);
 
     // A second read on the same view starts a new thread.
