@@ -25,7 +25,7 @@ double HeapBytes()
     return static_cast<double>(m.uordblks) + static_cast<double>(m.hblkhd);
 }
 
-void Load(benchmark::State& state, const std::string& path)
+void Load(benchmark::State& state, const std::string& path, int images = kImages)
 {
     const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
     double overPerImage = 0;
@@ -37,7 +37,7 @@ void Load(benchmark::State& state, const std::string& path)
         if (!list->LoadCollection(path))
             state.SkipWithError("load failed");
         state.PauseTiming();
-        overPerImage = (HeapBytes() - before - fileBytes) / kImages;
+        overPerImage = (HeapBytes() - before - fileBytes) / images;
         list.reset();  // freeing is not part of the open
         state.ResumeTiming();
     }
@@ -49,6 +49,12 @@ void Load(benchmark::State& state, const std::string& path)
 void BM_CollectionLoadSmall(benchmark::State& state)
 {
     Load(state, CollectionFile("quarn-bench-small.col", 4, 16));
+}
+
+// A million of the smallest images (1 x 1, 16-bit): the per-entry cost alone.
+void BM_CollectionLoadMillion(benchmark::State& state)
+{
+    Load(state, CollectionFile("quarn-bench-million.col", 16, 1, 1000000), 1000000);
 }
 
 void BM_CollectionLoadLarge(benchmark::State& state)
@@ -106,6 +112,7 @@ void BM_CollectionPeek(benchmark::State& state)
 }
 
 BENCHMARK(BM_CollectionLoadSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CollectionLoadMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CollectionLoadLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CollectionOpenReplacing)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CollectionSaveSmall)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -17,7 +17,7 @@ constexpr int kImages = 100000;
 constexpr int kFiles = 100;
 
 // A list as a scan leaves it: kFiles results sharing kImages records of one shape.
-inline void FillList(CReadResultList& list, int depth, uint32_t size)
+inline void FillList(CReadResultList& list, int depth, uint32_t size, int images = kImages)
 {
     const std::filesystem::path tim = std::filesystem::temp_directory_path() / "quarn-bench-collection.tim";
     {
@@ -34,7 +34,7 @@ inline void FillList(CReadResultList& list, int depth, uint32_t size)
         auto result = std::make_unique<CReadResult>();
         result->m_strPath = "/media/disc/DATA" + std::to_string(f) + ".BIN";
         result->m_strDisplayName = "DATA" + std::to_string(f) + ".BIN";
-        for (int i = 0; i < kImages / kFiles; ++i) {
+        for (int i = 0; i < images / kFiles; ++i) {
             auto image = std::make_unique<CTimImage>();
             image->CopyFrom(work);
             image->m_source.offset = int64_t(i) * 2048;
@@ -46,12 +46,12 @@ inline void FillList(CReadResultList& list, int depth, uint32_t size)
     }
 }
 
-inline std::string CollectionFile(const char* name, int depth, uint32_t size)
+inline std::string CollectionFile(const char* name, int depth, uint32_t size, int images = kImages)
 {
     const std::filesystem::path p = std::filesystem::temp_directory_path() / name;
     if (!std::filesystem::exists(p)) {
         CReadResultList list;
-        FillList(list, depth, size);
+        FillList(list, depth, size, images);
         list.SaveCollection(p.string(), "bench", 0);
     }
     return p.string();

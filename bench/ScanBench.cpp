@@ -109,21 +109,35 @@ const std::vector<uint8_t>& RawImageBytes()
     return v;
 }
 
+// Arguments: ReadMB, and the worker count (0: as many as the scan takes by itself).
 void Scan(benchmark::State& state, const std::string& path)
 {
     CScanOptions options;
     options.readMB = static_cast<int>(state.range(0));
+    CScanTuning tuning;
+    tuning.workers = static_cast<unsigned>(state.range(1));
     size_t images = 0;
     for (auto _ : state) {
         CReadResultList list;
         CReadProgress progress;
         CManualResetEvent abort(false);
         CCountingSink sink;
-        CScanEngine(list, progress, abort).ScanFiles({path}, options, sink);
+        CScanEngine engine(list, progress, abort);
+        engine.SetTuning(tuning);
+        engine.ScanFiles({path}, options, sink);
         images = sink.images;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
     state.counters["images"] = static_cast<double>(images);
+    state.counters["workers"] = static_cast<double>(tuning.workers ? tuning.workers : DefaultScanWorkers());
+}
+
+// One thread, two, and what the machine gives (at most 8).
+void Workers(benchmark::internal::Benchmark* b)
+{
+    for (int workers : {1, 2, 0})
+        b->Args({1, workers});
+    b->Args({5, 0});
 }
 
 // Only reading the file in chunks, as cat does: the baseline for the scans above.
@@ -156,14 +170,14 @@ void BM_ReadRawImage(benchmark::State& s) { ReadOnly(s, WriteOnce("raw2352", Raw
 void BM_ReadRandom(benchmark::State& s) { ReadOnly(s, WriteOnce("random", RandomBytes)); }
 
 BENCHMARK(BM_ReadRandom)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanRandom)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanRandom)->Apply(Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadNearMiss)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanNearMiss)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanNearMiss)->Apply(Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadRawImage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanRawImage)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanZero)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanIdRich)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanImageDense)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanRawImage)->Apply(Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanZero)->Apply(Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanIdRich)->Apply(Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanImageDense)->Apply(Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quarn::bench

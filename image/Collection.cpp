@@ -7,6 +7,7 @@
 #include <new>
 
 #include "image/ByteOrder.h"
+#include "image/EntryReader.h"
 #include "image/ReadResult.h"
 #include "image/Writers.h"
 #include "image/TimImage.h"
@@ -35,7 +36,10 @@ void Write32(CFile& file, uint32_t v)
     file.Write(b, 4);
 }
 
-bool Read32(CFile& file, uint32_t& v)
+// Bytes a collection is read in at a time.
+constexpr size_t kReadBuffer = 256 * 1024;
+
+bool Read32(CEntryReader& file, uint32_t& v)
 {
     uint8_t b[4];
     if (!file.ReadExact(b, 4))
@@ -44,16 +48,12 @@ bool Read32(CFile& file, uint32_t& v)
     return true;
 }
 
-// What is left of the file after its current position; a damaged count or
-// length is checked against it before anything is allocated for it.
-uint64_t Remaining(const CFile& file)
+uint64_t Remaining(const CEntryReader& file)
 {
-    const uint64_t length = file.GetLength();
-    const uint64_t pos = file.GetPosition();
-    return length > pos ? length - pos : 0;
+    return file.Remaining();
 }
 
-bool ReadText(CFile& file, std::string& text)
+bool ReadText(CEntryReader& file, std::string& text)
 {
     uint32_t n = 0;
     if (!Read32(file, n) || n > kMaxEntryPath || n > Remaining(file))
@@ -97,6 +97,42 @@ bool CanStore(const CReadResult& result)
 
 }  // namespace
 
+CEntryReader::CEntryReader(const CFile& file) : m_file(file), m_length(file.GetLength()) {}
+
+bool CEntryReader::ReadExact(void* buffer, size_t count)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        if (m_at == m_size) {
+            if (count >= kReadBuffer) {
+                // Large blocks go straight to their place.
+                const size_t got = m_file.ReadAt(m_next, out, count);
+                m_next += got;
+                return got == count;
+            }
+            if (!m_buffer)
+                m_buffer.reset(new uint8_t[kReadBuffer]);
+            m_at = 0;
+            m_size = m_file.ReadAt(m_next, m_buffer.get(), kReadBuffer);
+            m_next += m_size;
+            if (m_size == 0)
+                return false;
+        }
+        const size_t take = std::min(count, m_size - m_at);
+        std::memcpy(out, m_buffer.get() + m_at, take);
+        m_at += take;
+        out += take;
+        count -= take;
+    }
+    return true;
+}
+
+uint64_t CEntryReader::Remaining() const
+{
+    const uint64_t pos = m_next - (m_size - m_at);
+    return m_length > pos ? m_length - pos : 0;
+}
+
 void CTimImage::SaveEntry(CFile& file) const
 {
     if (m_source.offset < 0 || static_cast<uint64_t>(m_source.offset) > std::numeric_limits<uint32_t>::max())
@@ -121,7 +157,7 @@ void CTimImage::SaveEntry(CFile& file) const
         file.Write(m_pBitmap.get(), m_nBitmapSize);
 }
 
-bool CTimImage::LoadEntry(CFile& file)
+bool CTimImage::LoadEntry(CEntryReader& file)
 {
     uint8_t block[kImageBlockSize];
     if (!file.ReadExact(block, sizeof block))
@@ -188,7 +224,7 @@ void CReadResult::SaveEntry(CFile& file) const
         image->SaveEntry(file);
 }
 
-bool CReadResult::LoadEntry(CFile& file)
+bool CReadResult::LoadEntry(CEntryReader& file)
 {
     uint32_t errorCode = 0, count = 0;
     if (!ReadText(file, m_strPath) || !ReadText(file, m_strDisplayName) || !Read32(file, errorCode) ||
@@ -257,19 +293,20 @@ bool CReadResultList::LoadCollection(const std::string& path)
         return false;
     bool ok = false;
     try {
+        CEntryReader reader(file);
         ok = [&] {
             uint8_t bytes[kCollectionHeaderSize];
-            if (!file.ReadExact(bytes, sizeof bytes) || !ParseCollectionHeader(bytes, m_header) ||
+            if (!reader.ReadExact(bytes, sizeof bytes) || !ParseCollectionHeader(bytes, m_header) ||
                 m_header.version != kCollectionVersion)
                 return false;
             const int32_t count = static_cast<int32_t>(m_header.resultCount);
             if (count <= 0)
                 return true;
-            if (static_cast<uint64_t>(count) > Remaining(file) / kMinResultEntry)
+            if (static_cast<uint64_t>(count) > Remaining(reader) / kMinResultEntry)
                 return false;
             for (int32_t i = 0; i < count; ++i) {
                 auto result = std::make_unique<CReadResult>();
-                if (!result->LoadEntry(file))
+                if (!result->LoadEntry(reader))
                     return false;
                 AddResult(std::move(result));
             }

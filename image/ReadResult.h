@@ -12,6 +12,7 @@
 
 namespace quarn {
 
+class CEntryReader;
 class CFile;
 struct FileWriteResult;
 
@@ -28,7 +29,7 @@ public:
     std::vector<std::unique_ptr<CTimImage>> m_images;
 
     void SaveEntry(CFile& file) const;  // throws CFileException
-    bool LoadEntry(CFile& file);        // false on any short or bad field
+    bool LoadEntry(CEntryReader& file);        // false on any short or bad field
 };
 
 // Position in the image sequence: the next read result to visit, and the next

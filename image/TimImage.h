@@ -8,6 +8,7 @@
 
 namespace quarn {
 
+class CEntryReader;
 class CFile;
 class CReadResult;
 
@@ -174,7 +175,7 @@ public:
 
     // Collection file entry: the 44-byte block and the thumbnail bitmap.
     void SaveEntry(CFile& file) const;  // throws CFileException
-    bool LoadEntry(CFile& file);        // false on a short read or a damaged thumbnail
+    bool LoadEntry(CEntryReader& file);        // false on a short read or a damaged thumbnail
 
     // Header values as kept (image x already converted to pixels) and where
     // the blocks lie.

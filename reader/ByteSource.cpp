@@ -1,7 +1,10 @@
 #include "reader/ByteSource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "reader/ChdFile.h"
 
@@ -19,6 +22,25 @@ constexpr uint8_t kVolumeId[6] = {0x01, 'C', 'D', '0', '0', '1'};
 bool HasSync(const uint8_t* p)
 {
     return std::memcmp(p, kSync, sizeof kSync) == 0;
+}
+
+// The file as it is now, so that decoded data kept under it is never taken
+// for another file's or an older version's.
+uint64_t FileIdentity(const std::string& path, uint64_t length)
+{
+    static std::atomic<uint64_t> unknown{1};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return unknown.fetch_add(1) | uint64_t(1) << 63;  // kept for this open alone
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t v : {uint64_t(st.st_dev), uint64_t(st.st_ino), length, uint64_t(st.st_mtim.tv_sec),
+                       uint64_t(st.st_mtim.tv_nsec), uint64_t(st.st_ctim.tv_sec), uint64_t(st.st_ctim.tv_nsec)}) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
 }
 
 }  // namespace
@@ -85,7 +107,7 @@ bool CByteSource::Open(const std::string& path, SectorMode mode, int32_t* cause)
         const bool haveHead = m_file.ReadAt(0, head, sizeof head) == sizeof head;
         int32_t refused = 0;
         if (haveHead && IsChdHead(head)) {
-            std::unique_ptr<CChdFile> chd = CChdFile::Open(m_file, m_length, refused);
+            std::unique_ptr<CChdFile> chd = CChdFile::Open(m_file, m_length, FileIdentity(path, m_length), refused);
             if (refused != 0) {
                 Close();
                 if (cause)

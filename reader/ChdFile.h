@@ -39,7 +39,10 @@ public:
     // Reads the header, map and track list of the CHD in `file` (which must
     // stay open while the object lives). Null with `cause` 0 when the file is
     // no CHD; null with a cause when it is one this reader refuses.
-    static std::unique_ptr<CChdFile> Open(const CFile& file, uint64_t fileLength, int32_t& cause);
+    // `identity` names the file as it is now (device, inode, length, change
+    // time): decoded hunks are kept under it, so that the next open of the
+    // same unchanged file finds them.
+    static std::unique_ptr<CChdFile> Open(const CFile& file, uint64_t fileLength, uint64_t identity, int32_t& cause);
 
     uint64_t StreamLength() const;
     // The tracks in stream order: raw 2352-byte sectors for data stored raw,
@@ -48,7 +51,9 @@ public:
     // Bytes of the decoded disc from `offset`; fewer only at the end. Any
     // number of threads may read at once; each hunk the range needs is
     // decoded once and kept in a cache of bounded size. Throws a file
-    // exception (kCauseChdDamaged, or the read's cause) where a hunk fails.
+    // exception (kCauseChdDamaged, or the read's cause) when a hunk of the
+    // range fails, so a reader that wants what lies before a damaged hunk
+    // reads in pieces.
     size_t Read(uint64_t offset, void* buffer, size_t count) const;
 
     uint32_t HunkBytes() const;

@@ -416,7 +416,8 @@ bool ScanWithPool(const CFileJob& job, uint64_t chunkBytes, unsigned workers, st
                 std::lock_guard lock(mutex);
                 out.done = true;
             }
-            chunkDone.notify_all();
+            // Only the thread that passes the runs on waits for this.
+            chunkDone.notify_one();
         }
     };
     try {
@@ -453,7 +454,8 @@ bool ScanWithPool(const CFileJob& job, uint64_t chunkBytes, unsigned workers, st
                 std::lock_guard lock(mutex);
                 passed = k + 1;
             }
-            workReady.notify_all();
+            // One more run may be handed out.
+            workReady.notify_one();
             if (!more)
                 break;
         }

@@ -94,6 +94,10 @@ constexpr Entry kStrings[] = {
     {61246, "%d×%d ( %d%% )"},
     {61247, "%d-bit color ( %s色 )"},
     {61248, "%d ( %d )"},
+    {61250, "このバージョンのCHDファイルは読み込めません"},
+    {61251, "親CHDファイルが必要なため読み込めません"},
+    {61252, "CDイメージではないCHDファイルです"},
+    {61253, "CHDファイルのデータが壊れています"},
 };
 
 }  // namespace
@@ -124,6 +128,9 @@ std::string GetReadErrorText(int32_t cause)
 {
     if (cause >= 1 && cause <= 14)
         return LoadStringText(61205u + static_cast<unsigned>(cause));
+    // Disc images refused or damaged (the causes of reader/ChdFile.h).
+    if (cause >= 15 && cause <= 18)
+        return LoadStringText(61235u + static_cast<unsigned>(cause));
     return LoadStringText(61205);
 }
 
