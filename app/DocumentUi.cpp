@@ -20,12 +20,6 @@
 #include "ui/MessageBox.h"
 
 namespace quarn {
-namespace {
-
-constexpr unsigned kHelpFailedText = 61222;
-
-}  // namespace
-
 CWindowDocumentUi::CWindowDocumentUi(CQuarnDoc& doc, QWidget* parent) : m_doc(doc), m_parent(parent) {}
 
 CWindowDocumentUi::~CWindowDocumentUi()
@@ -35,6 +29,7 @@ CWindowDocumentUi::~CWindowDocumentUi()
 }
 
 bool CWindowDocumentUi::ChooseOpenFile(std::string& path) { return ChooseOpenFilePath(m_parent, path); }
+bool CWindowDocumentUi::ChooseOpenFiles(std::vector<std::string>& paths) { return ChooseOpenFilePaths(m_parent, paths); }
 
 bool CWindowDocumentUi::ChooseFolder(std::string& folder, CFolderPanelValues& values)
 {
@@ -55,7 +50,7 @@ bool CWindowDocumentUi::OpenWithDesktop(const std::string& path)
     QPointer<QWidget> parent(m_parent);
     return OpenWithDesktopApp(path, [parent, path] {
         if (parent)
-            ShowMessageBox(parent, FormatText(LoadStringText(kHelpFailedText), path));
+            ShowMessageBox(parent, FormatText(LoadStringText(str::HelpFailed), path));
     });
 }
 

@@ -51,7 +51,7 @@ QLabel* TextPane(QWidget* parent, int width)
 CPrgStatusBar::CPrgStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     // Pane 0 stretches and shows the idle text, or a command's prompt over it.
-    m_text[0] = new QLabel(QString::fromUtf8(LoadStringText(57345)), this);
+    m_text[0] = new QLabel(QString::fromUtf8(LoadStringText(str::StatusIdle)), this);
     m_text[0]->setTextFormat(Qt::PlainText);
     addWidget(m_text[0], 1);
     m_text[1] = TextPane(this, kPaneWidths[1]);
@@ -73,7 +73,15 @@ void CPrgStatusBar::SetPaneText(int pane, const QString& text)
 {
     if (pane < 0 || pane > 2)
         return;
-    m_text[pane]->setText(text);
+    QLabel* label = m_text[pane];
+    label->setText(text);
+    // The count pane widens for a count longer than its design width (many
+    // thousand files) and goes back when the text is short again; the name
+    // pane keeps its width, a long name is cut there as it always was.
+    if (pane == 1) {
+        const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() + 4;
+        label->setFixedWidth(std::max(kPaneWidths[pane], needed) + 2 * label->frameWidth());
+    }
 }
 
 QString CPrgStatusBar::PaneText(int pane) const
@@ -118,17 +126,17 @@ QImage CPrgStatusBar::DrawProgress(QSize size, int position, int maximum, const 
     QPainter p(&image);
     p.setFont(font);
     // 64-bit so that a wide pane cannot overflow; clamped so that nothing is drawn outside.
-    int64_t f = maximum > 0 ? int64_t(w) * position / maximum : 0;
-    f = std::clamp<int64_t>(f, 0, w);
+    int64_t filled = maximum > 0 ? int64_t(w) * position / maximum : 0;
+    filled = std::clamp<int64_t>(filled, 0, w);
     const QRect whole(0, 0, w, h);
-    const QRect a(0, 0, int(f), h);
-    const QRect b(int(f), 0, w - int(f), h);
-    p.fillRect(a, GetSysColor(SysColor::Highlight, palette));
+    const QRect done(0, 0, int(filled), h);
+    const QRect rest(int(filled), 0, w - int(filled), h);
+    p.fillRect(done, GetSysColor(SysColor::Highlight, palette));
     const QString text = QStringLiteral("%1%").arg(position);
-    p.setClipRect(a);
+    p.setClipRect(done);
     p.setPen(GetSysColor(SysColor::HighlightText, palette));
     p.drawText(whole, Qt::AlignCenter | Qt::TextSingleLine, text);
-    p.setClipRect(b);
+    p.setClipRect(rest);
     p.setPen(GetSysColor(SysColor::BtnText, palette));
     p.drawText(whole, Qt::AlignCenter | Qt::TextSingleLine, text);
     return image;

@@ -25,7 +25,7 @@ namespace quarn {
 CQuarnApp::CQuarnApp()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Wendle"));
-    QCoreApplication::setApplicationName(QString::fromUtf8(LoadStringText(57344)));
+    QCoreApplication::setApplicationName(QString::fromUtf8(LoadStringText(str::AppTitle)));
     QApplication::setWindowIcon(AppIcon());
     QApplication::setFont(GothicFont(9));
     // The interface is Japanese throughout, so the standard dialogs' own buttons are too.
@@ -77,7 +77,7 @@ bool CQuarnApp::InitInstance(const std::vector<std::string>& args)
     m_doc->SetUi(m_ui.get());
     m_frame = std::make_unique<CMainFrame>(m_doc.get(), this);
     m_ui->SetParent(m_frame.get());
-    m_frame->setWindowTitle(QString::fromUtf8(LoadStringText(57344)));
+    m_frame->setWindowTitle(QString::fromUtf8(LoadStringText(str::AppTitle)));
     m_frame->show();
     m_frame->SetProgressBlock(&m_doc->m_progress);
     m_doc->OpenArguments(args);

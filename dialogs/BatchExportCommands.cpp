@@ -66,7 +66,7 @@ CExportChoice MarkedImages(const CQuarnDoc& doc)
 
 void AddBatchExportCommands(CCommandTable& table, CQuarnDoc& doc, QWidget* parent)
 {
-    table.Add(cmd::ExportAll, {EnabledWhen([&doc] { return doc.IsIdle() && !doc.m_results.HasNoImages(); }),
+    table.Add(cmd::ExportAll, {EnabledWhen([&doc] { return doc.IsIdle() && doc.m_results.HasImages(); }),
                                [&doc, parent] { RunExport(doc, parent, AllImages); }});
     table.Add(cmd::ExportFile, {EnabledWhen([&doc] { return doc.IsIdle() && ImagesOfCurrentFile(doc).count > 0; }),
                                 [&doc, parent] { RunExport(doc, parent, ImagesOfCurrentFile); }});

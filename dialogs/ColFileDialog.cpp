@@ -20,7 +20,6 @@
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrCollectionFilter = 61230;
 
 }  // namespace
 
@@ -135,7 +134,7 @@ void CColFileDialog::done(int result)
 
 bool RunCollectionFileDialog(QWidget* parent, CCollectionChoice& choice)
 {
-    CColFileDialog dialog(choice.forOpen, "col", "", LoadStringText(kStrCollectionFilter), parent);
+    CColFileDialog dialog(choice.forOpen, "col", "", LoadStringText(str::CollectionFilter), parent);
     const QString start = QString::fromStdString(choice.startFolder);
     dialog.setDirectory(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::homePath());
     dialog.m_nImageCount = choice.imageCount;

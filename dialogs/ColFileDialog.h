@@ -45,7 +45,7 @@ private:
     bool m_initDone = false;
 };
 
-// Runs the dialog for the collection commands: filter 61230, default
+// Runs the dialog for the collection commands: filter str::CollectionFilter, default
 // extension "col", starting in choice.startFolder (else the home folder).
 // On OK fills choice.path and, saving, choice.description; false when cancelled.
 bool RunCollectionFileDialog(QWidget* parent, CCollectionChoice& choice);

@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Command 32789: counts under the list's lock, also while a read runs.
+// cmd::CountImages: counts under the list's lock, also while a read runs.
 void RunCountImagesCommand(CQuarnDoc& doc, QWidget* parent);
 
 }  // namespace quarn

@@ -99,7 +99,7 @@ private:
     QDialogButtonBox* m_buttons;
 };
 
-// Commands 32805 and 32804 (which has set the page to 0 first).
+// cmd::Environment, and cmd::BackColour on the first page.
 void RunEnvironmentCommand(CQuarnDoc& doc, QWidget* parent);
 
 }  // namespace quarn

@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include "dialogs/BrowseOptionDlg.h"
+#include "res/CommandIds.h"
 #include "res/Strings.h"
 #include "ui/FileFilter.h"
 #include "ui/RecentFolders.h"
@@ -58,8 +59,8 @@ QFileDialog* CreateFolderChooser(QWidget* parent, const std::string& folder, con
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    dialog->setWindowTitle(QString::fromUtf8(LoadStringText(61231)));
-    dialog->setLabelText(QFileDialog::LookIn, QString::fromUtf8(LoadStringText(61232)));
+    dialog->setWindowTitle(QString::fromUtf8(LoadStringText(str::OpenFolderTitle)));
+    dialog->setLabelText(QFileDialog::LookIn, QString::fromUtf8(LoadStringText(str::OpenFolderPrompt)));
     const QString start = QString::fromStdString(folder);
     if (!start.isEmpty() && QFileInfo(start).isDir()) {
         QDir up(start);
@@ -99,23 +100,34 @@ QFileDialog* CreateOpenFileDialog(QWidget* parent)
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setWindowTitle(QString::fromStdString(CommandToolTip(57601)));
-    dialog->setNameFilters(NameFiltersFromTable(LoadStringText(61229)));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setWindowTitle(QString::fromStdString(CommandToolTip(cmd::FileOpen)));
+    dialog->setNameFilters(NameFiltersFromTable(LoadStringText(str::OpenFilter)));
     dialog->setDirectory(QString::fromStdString(DialogStartFolder()));
     return dialog;
 }
 
-bool ChooseOpenFilePath(QWidget* parent, std::string& path)
+bool ChooseOpenFilePaths(QWidget* parent, std::vector<std::string>& paths)
 {
     QFileDialog* dialog = CreateOpenFileDialog(parent);
     const bool ok = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     if (ok) {
-        path = dialog->selectedFiles().first().toStdString();
-        NoteFileUsed(path);
+        paths.clear();
+        for (const QString& f : dialog->selectedFiles())
+            paths.push_back(f.toStdString());
+        NoteFileUsed(paths.front());
     }
     delete dialog;
     return ok;
+}
+
+bool ChooseOpenFilePath(QWidget* parent, std::string& path)
+{
+    std::vector<std::string> paths;
+    if (!ChooseOpenFilePaths(parent, paths))
+        return false;
+    path = paths.front();
+    return true;
 }
 
 }  // namespace quarn

@@ -75,9 +75,9 @@ void COptionDlg::InitDialog()
 bool COptionDlg::UpdateData()
 {
     int buffer = 0;
-    const IntegerInput parsed = ParseDialogInteger(BufferEdit()->text(), kMinBufferMB, kMaxBufferMB, buffer);
-    if (parsed != IntegerInput::ok) {
-        const std::string prompt = parsed == IntegerInput::notInteger
+    const IntegerParse parsed = ParseDialogInteger(BufferEdit()->text(), kMinBufferMB, kMaxBufferMB, buffer);
+    if (parsed != IntegerParse::ok) {
+        const std::string prompt = parsed == IntegerParse::notInteger
             ? std::string(res::kPromptInteger)
             : FormatText(res::kPromptRange, {std::to_string(kMinBufferMB), std::to_string(kMaxBufferMB)});
         ShowMessageBox(this, prompt);

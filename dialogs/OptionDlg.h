@@ -58,7 +58,7 @@ private:
     bool m_bInitDone = false;
 };
 
-// Command 32786: runs the dialog on the document's values and hands them back on OK.
+// cmd::Options: runs the dialog on the document's values and hands them back on OK.
 void RunOptionsCommand(CQuarnDoc& doc, QWidget* parent);
 
 }  // namespace quarn

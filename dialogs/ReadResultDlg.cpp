@@ -21,7 +21,6 @@
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrUndefinedError = 61206;
 constexpr int kLastCauseWithText = 14;
 
 // A cell whose text the column cuts short shows it whole in a tool tip.
@@ -50,7 +49,7 @@ public:
 std::string ReadResultText(int32_t code)
 {
     if (code != 0 && (code < 1 || code > kLastCauseWithText))
-        return LoadStringText(kStrUndefinedError);
+        return LoadStringText(str::ReadErrorGeneric);
     return GetReadErrorText(code);
 }
 

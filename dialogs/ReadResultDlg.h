@@ -69,7 +69,7 @@ private:
     QPoint m_closeMargin;  // Close's distance from the bottom right corner
 };
 
-// Command 32791.
+// cmd::ReadResults.
 void RunReadResultsCommand(CQuarnDoc& doc, QWidget* parent);
 
 }  // namespace quarn

@@ -23,7 +23,6 @@
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrCreateFailed = 61204;  // creating the file failed + path
 // The system's limit on one file name, in bytes, and the room kept for the
 // palette suffix, a "~N" and the extension.
 constexpr size_t kMaxNameBytes = 255;
@@ -354,7 +353,7 @@ bool CBatchExport::WriteFile(const CPlannedFile& file, CTimImage& image, const s
                                           *stop == ExportStop::DiskFull ? path : m_request.folder));
             }
             error = status.created ? GetReadErrorText(status.cause) + "\n" + path
-                                   : FormatText(LoadStringText(kStrCreateFailed), path);
+                                   : FormatText(LoadStringText(str::CreateFailed), path);
             return false;
         }
         // Taken since the names were planned (by another program, or a name
@@ -362,7 +361,7 @@ bool CBatchExport::WriteFile(const CPlannedFile& file, CTimImage& image, const s
         std::lock_guard lock(m_mutex);
         do {
             if (++n > kMaxNameTries) {
-                error = FormatText(LoadStringText(kStrCreateFailed), path);
+                error = FormatText(LoadStringText(str::CreateFailed), path);
                 return false;
             }
             name = Candidate(file.base, n, ext);

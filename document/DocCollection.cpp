@@ -1,22 +1,15 @@
 // The Open Collection and Save Collection commands.
-#include <filesystem>
 #include <string>
 
 #include "document/QuarnDoc.h"
 #include "document/WaitCursor.h"
 #include "image/ReadResult.h"
+#include "platform/File.h"
 #include "res/Strings.h"
 
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrLoadFailed = 61220;
-constexpr unsigned kStrSaveFailed = 61221;
-
-std::string FolderOf(const std::string& path)
-{
-    return std::filesystem::path(path).parent_path().string();
-}
 
 // A collection saved with another Pic Size holds thumbnails made for another
 // box. Each is fitted into the current box the way the scan makes them:
@@ -67,7 +60,7 @@ void CQuarnDoc::OnOpenCollection()
     if (!IsIdle())
         return;
     if (!OpenCollection(choice.path))
-        m_ui->ShowMessage(LoadStringText(kStrLoadFailed));
+        m_ui->ShowMessage(LoadStringText(str::CollectionLoadFailed));
 }
 
 void CQuarnDoc::OnSaveCollection()
@@ -84,7 +77,7 @@ void CQuarnDoc::OnSaveCollection()
     if (!IsIdle())
         return;
     if (!SaveCollection(choice.path, choice.description))
-        m_ui->ShowMessage(LoadStringText(kStrSaveFailed));
+        m_ui->ShowMessage(LoadStringText(str::CollectionSaveFailed));
 }
 
 }  // namespace quarn

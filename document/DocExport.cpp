@@ -13,13 +13,12 @@
 namespace quarn {
 namespace {
 
-constexpr unsigned kStrCreateFailed = 61204;  // creating the file failed + path
 constexpr size_t kMaxFileName = 255;          // NAME_MAX
 
 std::string WriteFailure(const CWriteStatus& status, const std::string& path)
 {
     if (!status.created)
-        return FormatText(LoadStringText(kStrCreateFailed), path);
+        return FormatText(LoadStringText(str::CreateFailed), path);
     return GetReadErrorText(status.cause) + "\n" + path;
 }
 

@@ -47,7 +47,7 @@ void CQuarnDoc::OnSlideShow()
 {
     // The rule is tested again here, right before the window takes over: the
     // show walks the results list and must not start while a read fills it.
-    if (!m_ui || !IsIdle() || m_results.HasNoImages())
+    if (!m_ui || !IsIdle() || !m_results.HasImages())
         return;
     CSlideShowParams params = MakeSlideShowParams(m_set, m_dZoom);
     params.applyPalette = [this](CTimImage& image) { ApplyChosenPalette(image); };

@@ -5,16 +5,14 @@
 #include <system_error>
 
 #include "document/WaitCursor.h"
+#include "image/PicSize.h"
+#include "platform/File.h"
 #include "reader/FileList.h"
 #include "reader/ReRead.h"
 #include "res/Strings.h"
 
 namespace quarn {
 namespace {
-
-constexpr unsigned kStrHelpPath = 61225;     // "%s/Quarn.html"
-constexpr unsigned kStrHelpFailed = 61222;   // opening the help file failed + path
-constexpr unsigned kStrClearForSize = 61227;  // a new thumbnail size clears every image: Yes/No
 
 // The file list holds full paths: a collection stores them and the detail
 // view reads each image again from its path long after the read, so a path
@@ -153,21 +151,12 @@ void CQuarnDoc::SetMask(bool on)
     UpdateAllViews(HINT_MASK);
 }
 
-int CQuarnDoc::ThumbSizeFor(int picSize)
-{
-    switch (picSize) {
-    case 1: return 80;
-    case 2: return 96;
-    default: return 64;
-    }
-}
-
 void CQuarnDoc::SetPicSize(int picSize)
 {
-    if (picSize < 0 || picSize > 2)
+    if (picSize < 0 || picSize > kMaxPicSize)
         picSize = 0;
     m_set.picSize = static_cast<uint32_t>(picSize);
-    m_nThumbWidth = m_nThumbHeight = ThumbSizeFor(picSize);
+    m_nThumbWidth = m_nThumbHeight = ThumbBoxOf(picSize);
 }
 
 void CQuarnDoc::ApplyOptions(const COptionValues& values)
@@ -181,7 +170,7 @@ void CQuarnDoc::ApplyOptions(const COptionValues& values)
     // the lists from under the reader, so the size stays as it was.
     if (!IsIdle())
         return;
-    if (!m_ui || !m_ui->AskYesNo(LoadStringText(kStrClearForSize)))
+    if (!m_ui || !m_ui->AskYesNo(LoadStringText(str::ClearForNewSize)))
         return;
     // The size first: the grid lays itself out again on the clear's hint.
     SetPicSize(values.picSize);
@@ -279,11 +268,22 @@ void CQuarnDoc::OpenDroppedFiles(const std::vector<std::string>& paths)
     if (!any || !IsIdle())
         return;
     ClearUnlessAdding();
-    for (const std::string& path : paths) {
-        if (!path.empty())
-            m_fileList.push_back(path);
+    {
+        // A dropped folder is read as one on the command line: its files with
+        // the stored browse options, which can take a while to list.
+        CWaitCursor wait(m_ui);
+        for (const std::string& path : paths) {
+            std::error_code ec;
+            if (path.empty())
+                continue;
+            if (std::filesystem::is_directory(path, ec))
+                AddFolder(WithoutTrailingSeparator(path));
+            else
+                m_fileList.push_back(path);
+        }
     }
-    BeginReading();
+    if (!m_fileList.empty())
+        BeginReading();
 }
 
 void CQuarnDoc::AddFolder(const std::string& folder)
@@ -300,11 +300,14 @@ void CQuarnDoc::OnFileOpen()
 {
     if (!m_ui || !IsIdle())
         return;
-    std::string path;
-    if (!m_ui->ChooseOpenFile(path) || path.empty())
+    std::vector<std::string> paths;
+    if (!m_ui->ChooseOpenFiles(paths))
+        return;
+    paths.erase(std::remove(paths.begin(), paths.end(), std::string()), paths.end());
+    if (paths.empty())
         return;
     ClearUnlessAdding();
-    m_fileList.push_back(path);
+    m_fileList.insert(m_fileList.end(), paths.begin(), paths.end());
     BeginReading();
 }
 
@@ -358,20 +361,19 @@ size_t CQuarnDoc::GetIdListSize(const uint8_t* list, size_t bufferSize)
 std::string CQuarnDoc::HelpFilePath()
 {
     std::error_code ec;
-    std::string folder = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (ec)
+    const std::string program = OwnExecutablePath();
+    // A program in the root folder, or one that cannot tell where it is,
+    // leaves "" here, and the page is "/Quarn.html".
+    std::string folder = program.empty() ? std::string() : FolderOf(program);
+    if (folder == "/")
         folder.clear();
-    // A program in the root folder leaves "" here, and the page is "/Quarn.html".
-    const size_t slash = folder.rfind('/');
-    if (slash != std::string::npos)
-        folder.resize(slash);
-    const std::string beside = FormatText(LoadStringText(kStrHelpPath), folder);
+    const std::string beside = FormatText(LoadStringText(str::HelpPath), folder);
     // An installed program keeps its page in the data folder of its prefix;
     // a missing page is reported as the one beside the program.
     const size_t parent = folder.rfind('/');
     if (!std::filesystem::is_regular_file(beside, ec) && parent != std::string::npos) {
         const std::string installed =
-            FormatText(LoadStringText(kStrHelpPath), folder.substr(0, parent) + "/share/quarn");
+            FormatText(LoadStringText(str::HelpPath), folder.substr(0, parent) + "/share/quarn");
         if (std::filesystem::is_regular_file(installed, ec))
             return installed;
     }
@@ -387,43 +389,43 @@ void CQuarnDoc::OnHelp()
     const bool present = std::filesystem::is_regular_file(path, ec);
     const bool opened = present && m_ui && m_ui->OpenWithDesktop(path);
     if (!opened && m_ui)
-        m_ui->ShowMessage(FormatText(LoadStringText(kStrHelpFailed), path));
+        m_ui->ShowMessage(FormatText(LoadStringText(str::HelpFailed), path));
 }
 
 // --- commands ----------------------------------------------------------------
 
 void CQuarnDoc::AddCommands()
 {
-    CCommandTable& t = m_commandTable;
+    CCommandTable& table = m_commandTable;
     const auto idle = [this] { return IsIdle(); };
     const auto idleWithResults = [this] { return IsIdle() && m_results.GetResultCount() > 0; };
-    const auto idleWithImages = [this] { return IsIdle() && !m_results.HasNoImages(); };
+    const auto idleWithImages = [this] { return IsIdle() && m_results.HasImages(); };
     const auto hint = [this](int what) {
         CWaitCursor wait(m_ui);
         UpdateAllViews(what);
     };
 
-    t.Add(cmd::FileOpen, {EnabledWhen(idle), [this] { OnFileOpen(); }});
-    t.Add(cmd::OpenFolder, {EnabledWhen(idle), [this] { OnOpenFolder(); }});
-    t.Add(cmd::OpenCollection, {EnabledWhen(idle), [this] { OnOpenCollection(); }});
-    t.Add(cmd::SaveCollection, {EnabledWhen(idleWithResults), [this] { OnSaveCollection(); }});
-    t.Add(cmd::AbortReading, {EnabledWhen([this] { return !IsIdle(); }),
+    table.Add(cmd::FileOpen, {EnabledWhen(idle), [this] { OnFileOpen(); }});
+    table.Add(cmd::OpenFolder, {EnabledWhen(idle), [this] { OnOpenFolder(); }});
+    table.Add(cmd::OpenCollection, {EnabledWhen(idle), [this] { OnOpenCollection(); }});
+    table.Add(cmd::SaveCollection, {EnabledWhen(idleWithResults), [this] { OnSaveCollection(); }});
+    table.Add(cmd::AbortReading, {EnabledWhen([this] { return !IsIdle(); }),
                               [this] { UpdateAllViews(HINT_STOP_READING); }});
-    t.Add(cmd::ClearImages, {EnabledWhen(idleWithImages), [this] { Clear(); }});
-    t.Add(cmd::SlideShow, {EnabledWhen(idleWithImages), [this] { OnSlideShow(); }});
-    t.Add(cmd::SlideSettings, {{}, [this] { OnSlideSettings(); }});
-    t.Add(cmd::HelpTopics, {{}, [this] { OnHelp(); }});
+    table.Add(cmd::ClearImages, {EnabledWhen(idleWithImages), [this] { Clear(); }});
+    table.Add(cmd::SlideShow, {EnabledWhen(idleWithImages), [this] { OnSlideShow(); }});
+    table.Add(cmd::SlideSettings, {{}, [this] { OnSlideSettings(); }});
+    table.Add(cmd::HelpTopics, {{}, [this] { OnHelp(); }});
     AddPaletteCommands();
 
     const auto hasPalettes = [this] { return HasCurrentBitmap() && m_currentImage.m_layout.clutRows >= 2; };
-    t.Add(cmd::PrevPalette, {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette > 0; }),
+    table.Add(cmd::PrevPalette, {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette > 0; }),
                              [this] { SetPalette(m_nPalette - 1); }});
     // "< rows" rather than "!= rows - 1": an index past the end must not move further out.
-    t.Add(cmd::NextPalette,
+    table.Add(cmd::NextPalette,
           {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette + 1 < m_currentImage.m_layout.clutRows; }),
            [this] { SetPalette(m_nPalette + 1); }});
-    t.Add(cmd::Mask, {CheckedWhen([this] { return m_set.mask != 0; }), [this] { SetMask(m_set.mask == 0); }});
-    t.Add(cmd::ScrollDraw, {CheckedWhen([this] { return m_set.scrollDraw != 0; }),
+    table.Add(cmd::Mask, {CheckedWhen([this] { return m_set.mask != 0; }), [this] { SetMask(m_set.mask == 0); }});
+    table.Add(cmd::ScrollDraw, {CheckedWhen([this] { return m_set.scrollDraw != 0; }),
                             [this] { m_set.scrollDraw = m_set.scrollDraw == 0 ? 1 : 0; }});
 
     const auto zoomBy = [this, hint](int steps) {
@@ -433,9 +435,9 @@ void CQuarnDoc::AddCommands()
         m_dZoom = kZoomSteps[static_cast<size_t>(next)];
         hint(HINT_ZOOM);
     };
-    t.Add(cmd::ZoomIn, {EnabledWhen([this] { return m_dZoom != kZoomSteps.back(); }), [zoomBy] { zoomBy(1); }});
-    t.Add(cmd::ZoomOut, {EnabledWhen([this] { return m_dZoom != kZoomSteps.front(); }), [zoomBy] { zoomBy(-1); }});
-    t.AddRange(
+    table.Add(cmd::ZoomIn, {EnabledWhen([this] { return m_dZoom != kZoomSteps.back(); }), [zoomBy] { zoomBy(1); }});
+    table.Add(cmd::ZoomOut, {EnabledWhen([this] { return m_dZoom != kZoomSteps.front(); }), [zoomBy] { zoomBy(-1); }});
+    table.AddRange(
         cmd::Zoom25, cmd::Zoom400,
         [this](unsigned id, CCmdUI& ui) { ui.SetCheck(ZoomIndex() == static_cast<int>(id - cmd::Zoom25)); },
         [this, hint](unsigned id) {

@@ -39,8 +39,17 @@ struct CCollectionChoice {
 class IDocumentUi {
 public:
     virtual ~IDocumentUi() = default;
-    // Open (string 61229 as filter); false when cancelled.
+    // Open (str::OpenFilter as filter); false when cancelled.
     virtual bool ChooseOpenFile(std::string& path) = 0;
+    // Open with several files at once; by default the one of ChooseOpenFile.
+    virtual bool ChooseOpenFiles(std::vector<std::string>& paths)
+    {
+        std::string path;
+        if (!ChooseOpenFile(path))
+            return false;
+        paths = {path};
+        return true;
+    }
     // Folder chooser with the browse options panel; the options are in/out
     // and only changed on OK. folder holds the last folder (may be empty).
     virtual bool ChooseFolder(std::string& folder, CFolderPanelValues& values) = 0;
@@ -112,7 +121,7 @@ public:
     void OnSlideSettings();
     // The folder last chosen with Open Folder (from the Folder item list), or "".
     std::string FolderPath() const;
-    // Where the help file is looked for: beside the program (string 61225), or
+    // Where the help file is looked for: beside the program (str::HelpPath), or
     // for an installed program in <prefix>/share/quarn when it is not beside it.
     static std::string HelpFilePath();
 
@@ -150,9 +159,8 @@ public:
     // box, dump folder).
     CScanOptions ScanOptions() const;
 
-    // Zoom steps and thumbnail sizes.
+    // Zoom steps.
     static constexpr std::array<double, 7> kZoomSteps{0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0};
-    static int ThumbSizeFor(int picSize);
     // Index of the first step equal to the zoom, or -1.
     int ZoomIndex() const;
     void SetPicSize(int picSize);  // also sets the thumbnail dimensions

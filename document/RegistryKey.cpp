@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/Integer.h"
+
 namespace quarn {
 namespace {
 
@@ -43,18 +45,7 @@ bool SplitKeyPath(const std::string& keyPath, QStringList& groups)
 
 bool ParseDecimal(const QString& text, uint32_t& out)
 {
-    if (text.isEmpty() || text.size() > 10)
-        return false;
-    uint64_t v = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        v = v * 10 + static_cast<uint64_t>(c.unicode() - '0');
-    }
-    if (v > std::numeric_limits<uint32_t>::max())
-        return false;
-    out = static_cast<uint32_t>(v);
-    return true;
+    return ParseIntegerIn(text.toStdString(), uint32_t{0}, std::numeric_limits<uint32_t>::max(), out);
 }
 
 // A 32-bit value from what the store holds. The text backends keep numbers as

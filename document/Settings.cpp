@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "document/RegistryKey.h"
+#include "image/PicSize.h"
 
 namespace quarn {
 namespace {
@@ -48,7 +49,7 @@ std::vector<CSettingDef> BuildTable()
         Dword(C, "Mask", 1, &CSettings::mask),
         Dword(C, "LastFilter", 1, &CSettings::lastFilter),
         Dword(C, "Info Back Color", kSystemWindowColour, &CSettings::infoBackColor),
-        Dword(C, "Pic Size", 0, &CSettings::picSize, 0, 2, OutOfRange::Default),
+        Dword(C, "Pic Size", 0, &CSettings::picSize, 0, kMaxPicSize, OutOfRange::Default),
         Dword(C, "No Clut", 0, &CSettings::noClut),
         Colour("Custom Color00", 0),
         Colour("Custom Color01", 1),

@@ -8,6 +8,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/EntryReader.h"
+#include "image/PicSize.h"
 #include "image/ReadResult.h"
 #include "image/Writers.h"
 #include "image/TimImage.h"
@@ -25,9 +26,6 @@ constexpr size_t kResultCountOffset = 80;
 constexpr size_t kImageBlockSize = 44;
 // Path length, display name length, error code and image count.
 constexpr uint64_t kMinResultEntry = 16;
-// The largest thumbnail box of any Pic Size: a placement outside it would send
-// the grid's drawing arithmetic out of range.
-constexpr int64_t kMaxThumbBox = 96;
 
 void Write32(CFile& file, uint32_t v)
 {

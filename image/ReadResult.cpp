@@ -44,9 +44,9 @@ void CReadResultList::RemoveAll()
     m_header = {};
 }
 
-bool CReadResultList::HasNoImages() const
+bool CReadResultList::HasImages() const
 {
-    return GetImageCount() == 0;
+    return GetImageCount() != 0;
 }
 
 size_t CReadResultList::GetImageCount() const

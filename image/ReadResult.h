@@ -78,7 +78,7 @@ public:
     // before AddResult may take images into its m_images directly).
     void AddImage(CReadResult* result, std::unique_ptr<CTimImage> image);
     void RemoveAll();
-    bool HasNoImages() const;
+    bool HasImages() const;
     size_t GetImageCount() const;
     size_t GetResultCount() const;
     // Read result by index (null past the end). The pointer stays valid until RemoveAll.

@@ -267,16 +267,6 @@ FileWriteResult Failure(int err)
     return FileWriteResult{CFileException::CauseFromErrno(err), err};
 }
 
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 // Makes the temporary file beside the target: hidden, named after it, with a
 // suffix that differs per process and per call; O_EXCL settles any collision.
 bool CreateTemporaryBeside(const std::string& target, CFile& file, std::string& tempPath, int32_t& cause,
@@ -373,6 +363,25 @@ std::string DisplayNameOf(const std::string& path)
         p.pop_back();
     size_t slash = p.rfind('/');
     return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string OwnExecutablePath()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    return std::string(buffer, static_cast<size_t>(n));
 }
 
 }  // namespace quarn

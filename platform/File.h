@@ -122,4 +122,12 @@ FileWriteResult WriteFileByRename(const std::string& path, const std::function<v
 // The file name shown for a path: its last component.
 std::string DisplayNameOf(const std::string& path);
 
+// The folder part of a path, what comes before its last '/': "/" for a name
+// in the root, "." for a bare name.
+std::string FolderOf(const std::string& path);
+
+// The running program's file as the system names it (a file replaced since
+// it started ends in " (deleted)"); "" when the system cannot tell.
+std::string OwnExecutablePath();
+
 }  // namespace quarn

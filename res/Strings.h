@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "res/StringIds.h"
+
 namespace quarn {
 
 // The text for an id, or an empty string when the table has none.

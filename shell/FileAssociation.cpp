@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,10 +16,12 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/File.h"
 #include "shell/DesktopFiles.h"
 #include "shell/IconFiles.h"
 #include "shell/UndoRecord.h"
 #include "shell/XdgFolders.h"
+#include "ui/ProcessRunner.h"
 
 namespace quarn {
 namespace {
@@ -35,39 +36,16 @@ std::function<std::unique_ptr<CFileAssociation>()>& Factory()
     return factory;
 }
 
-std::string OwnExecutable()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return {};
-    return std::string(buffer, static_cast<size_t>(n));
-}
-
 class CProcessRunner : public ICommandRunner {
 public:
     Result Run(const std::string& program, const std::vector<std::string>& args, std::string* output) override
     {
-        const QString path = QStandardPaths::findExecutable(Q(program));
-        if (path.isEmpty())
-            return Result::Missing;
-        QStringList list;
-        for (const std::string& a : args)
-            list << Q(a);
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(path, list);
-        if (!process.waitForStarted(5000))
-            return Result::Failed;
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished(1000);
-            return Result::Failed;
-        }
-        if (output)
-            *output = Text(process.readAll());
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? Result::Ok
-                                                                                       : Result::Failed;
+        CToolRun run;
+        run.program = program;
+        run.args = args;
+        run.timeoutMs = 10000;
+        run.mergeErrorOutput = true;
+        return RunToolAndWait(run, output);
     }
 };
 
@@ -86,7 +64,7 @@ CFileAssociation::CFileAssociation(CXdgDirs dirs, std::string programPath, std::
     : m_dirs(std::move(dirs)), m_programPath(std::move(programPath)), m_runner(std::move(runner))
 {
     if (m_programPath.empty())
-        m_programPath = OwnExecutable();
+        m_programPath = OwnExecutablePath();
     if (!m_runner)
         m_runner = MakeProcessRunner();
 }

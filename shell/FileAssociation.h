@@ -14,23 +14,20 @@
 #include <vector>
 
 #include "shell/XdgFolders.h"
+#include "ui/ProcessRunner.h"
 
 namespace quarn {
 
 // Runs the desktop's update tools (update-mime-database and friends).
 class ICommandRunner {
 public:
-    enum class Result {
-        Ok,       // ran and exited 0
-        Missing,  // the program is not installed
-        Failed,   // could not start, crashed, timed out or exited non-zero
-    };
+    using Result = ToolResult;
     virtual ~ICommandRunner() = default;
     // Runs program with args directly (no shell); output gets what it printed.
     virtual Result Run(const std::string& program, const std::vector<std::string>& args, std::string* output) = 0;
 };
 
-// The runner of the real tools: QProcess with an argument list and a 10 s limit.
+// The runner of the real tools, with a 10 s limit.
 std::unique_ptr<ICommandRunner> MakeProcessRunner();
 
 // What the user's folders say about our association.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/Integer.h"
 #include "shell/FileAssociation.h"
 
 namespace {
@@ -31,10 +32,7 @@ int Usage(const std::string& problem)
 
 bool ParseIcon(const std::string& text, int& icon)
 {
-    if (text.size() != 1 || text[0] < '0' || text[0] - '0' >= quarn::AssociationIconCount())
-        return false;
-    icon = text[0] - '0';
-    return true;
+    return quarn::ParseIntegerIn(text, 0, quarn::AssociationIconCount() - 1, icon);
 }
 
 }  // namespace

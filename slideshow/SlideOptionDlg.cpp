@@ -165,7 +165,7 @@ bool CSlideOptionDlg::UpdateData()
     m_values.kindRatio = GroupValue(m_pKindRatio, m_values.kindRatio);
     int seconds = 0;
     if (ParseDialogInteger(m_pSeconds->text(), int(kMinSlideSeconds), int(kMaxSlideSeconds), seconds) !=
-        IntegerInput::ok) {
+        IntegerParse::ok) {
         ShowMessageBox(this, FormatText(res::kPromptRange, {std::to_string(kMinSlideSeconds),
                                                              std::to_string(kMaxSlideSeconds)}));
         m_pSeconds->setFocus(Qt::OtherFocusReason);

@@ -88,7 +88,7 @@ bool CExtractor::Write(CTimImage& image, const std::string& base, int palette)
     if (!ok) {
         const std::string shown = PrintableText(path);
         m_output.Err(status.cause ? shown + ": " + GetReadErrorText(status.cause)
-                                  : FormatText(LoadStringText(61204), shown));
+                                  : FormatText(LoadStringText(str::CreateFailed), shown));
     }
     return ok;
 }

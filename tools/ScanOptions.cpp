@@ -1,5 +1,8 @@
 #include "tools/ScanOptions.h"
 
+#include "image/PicSize.h"
+#include "platform/Integer.h"
+
 namespace quarn::scantool {
 
 const char* const kUsage =
@@ -24,26 +27,6 @@ const char* const kUsage =
     "                        disc image, after the disc file that holds the image\n"
     "  --collection FILE     write a collection file of everything read\n"
     "    --description TEXT  its description (cut to 63 bytes)\n";
-
-namespace {
-
-bool ParseInt(const std::string& text, int low, int high, int& value)
-{
-    if (text.empty() || text.size() > 9)
-        return false;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high)
-        return false;
-    value = v;
-    return true;
-}
-
-}  // namespace
 
 CToolOptions ParseOptions(const std::vector<std::string>& args)
 {
@@ -92,10 +75,10 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
         else if (arg == "--transparent")
             flag(o.transparent);
         else if (arg == "--buffer-mb") {
-            if (!ParseInt(value(), 1, 5, o.bufferMB))
+            if (!ParseIntegerIn(value(), 1, 5, o.bufferMB))
                 throw CUsageError("--buffer-mb takes a number from 1 to 5");
         } else if (arg == "--pic-size") {
-            if (!ParseInt(value(), 0, 2, o.picSize))
+            if (!ParseIntegerIn(value(), 0, kMaxPicSize, o.picSize))
                 throw CUsageError("--pic-size takes 0, 1 or 2");
         } else if (arg == "--sectors") {
             const std::string v = value();
@@ -123,11 +106,11 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
                 throw CUsageError("--format takes tim, tim-raw, bmp or png");
         } else if (arg == "--palette") {
             const std::string v = value();
-            int n = 0;
+            int row = 0;
             if (v == "all")
                 o.palette = 0;
-            else if (ParseInt(v, 1, 256, n))
-                o.palette = n;
+            else if (ParseIntegerIn(v, 1, 256, row))
+                o.palette = row;
             else
                 throw CUsageError("--palette takes all or a number from 1 to 256");
         } else if (arg == "--names") {
@@ -159,11 +142,6 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
     if (o.description && !o.collection)
         throw CUsageError("--description goes with --collection");
     return o;
-}
-
-int ThumbSizeFor(int picSize)
-{
-    return 64 + 16 * picSize;
 }
 
 const char* Extension(Format f)

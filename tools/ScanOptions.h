@@ -44,8 +44,6 @@ private:
 // The options of the arguments; throws CHelpAsked or CUsageError.
 CToolOptions ParseOptions(const std::vector<std::string>& args);
 
-// The thumbnail box of a Pic Size, in pixels.
-int ThumbSizeFor(int picSize);
 // The file name extension of a format, with its dot.
 const char* Extension(Format f);
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "image/PicSize.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
@@ -251,7 +252,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         failed = true;
     }
     if (options.extractDir && !MakeFolders(*options.extractDir)) {
-        output.Err(FormatText(LoadStringText(61204), PrintableText(*options.extractDir)));
+        output.Err(FormatText(LoadStringText(str::CreateFailed), PrintableText(*options.extractDir)));
         return kScanToolFailed;
     }
     const std::vector<std::string>& files = inputs.files;
@@ -266,7 +267,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     scanOptions.readMB = options.bufferMB;
     scanOptions.sectors = options.sectors;
     scanOptions.clut = options.noClut ? ClutRule::optional : ClutRule::required;
-    scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbSizeFor(options.picSize);
+    scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbBoxOf(options.picSize);
 
     // One file at a time, so that each file's line follows its images.
     std::mutex doneMutex;
@@ -321,7 +322,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                    std::to_string(*options.palette) + " not written");
     if (options.collection &&
         !list.SaveCollection(*options.collection, CutDescription(options.description.value_or("")), options.picSize)) {
-        output.Err(PrintableText(*options.collection) + ": " + LoadStringText(61221));
+        output.Err(PrintableText(*options.collection) + ": " + LoadStringText(str::CollectionSaveFailed));
         failed = true;
     }
     return failed ? kScanToolFailed : kScanToolOk;

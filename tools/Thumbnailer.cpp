@@ -7,6 +7,7 @@
 #include "image/Png.h"
 #include "image/TimImage.h"
 #include "platform/File.h"
+#include "platform/Integer.h"
 
 namespace quarn {
 namespace {
@@ -16,18 +17,7 @@ constexpr size_t kHeader = 8;
 
 bool ParseSize(const std::string& text, uint32_t& size)
 {
-    if (text.empty() || text.size() > 6)
-        return false;
-    uint32_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (v == 0 || v > kMaxThumbnailSize)
-        return false;
-    size = v;
-    return true;
+    return ParseIntegerIn<uint32_t>(text, 1, kMaxThumbnailSize, size);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include "ui/ProcessRunner.h"
 
 namespace quarn {
 namespace {
@@ -27,28 +29,19 @@ bool OpenWithDesktopApp(const std::string& path, std::function<void()> failed)
     // QDesktopServices starts the opener detached and only learns whether it
     // started, so a desktop with no application for the file would fail in
     // silence. Running the opener ourselves gives us its exit code.
-    const QString program = OpenerProgram().isEmpty() ? QStringLiteral("xdg-open") : OpenerProgram();
-    // Not parented and not killed: an opener that waits for the application
-    // it started must not take it down when Quarn ends first.
-    auto* process = new QProcess;
-    process->setProgram(program);
-    process->setArguments({file});
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
-        process->deleteLater();
-        // Told from the event loop, not from inside the process's own signal.
-        if ((status != QProcess::NormalExit || code != 0) && failed)
-            QMetaObject::invokeMethod(qApp, failed, Qt::QueuedConnection);
-    });
-    process->start();
-    // Starting takes a fork and an exec, a few milliseconds.
-    if (!process->waitForStarted(2000)) {
-        process->disconnect();
-        process->deleteLater();
-        // No opener of ours here (a sandbox, another desktop): let Qt try its way.
+    CToolRun run;
+    run.program = OpenerProgram().isEmpty() ? "xdg-open" : OpenerProgram().toStdString();
+    run.args = {path};
+    run.keepOutput = false;
+    // No opener of ours here (a sandbox, another desktop): let Qt try its way.
+    if (QStandardPaths::findExecutable(QString::fromStdString(run.program)).isEmpty())
         return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-    }
+    // Nobody's and with no limit: an opener that waits for the application
+    // it started must not take it down when Quarn ends first.
+    RunToolAsync(nullptr, run, [failed](ToolResult result, const QByteArray&) {
+        if (result != ToolResult::Ok && failed)
+            failed();
+    });
     return true;
 }
 

@@ -27,7 +27,7 @@ bool AskYesNoBox(QWidget* parent, const std::string& text)
 {
     if (QuestionHook())
         return QuestionHook()(text);
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(LoadStringText(57344)), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(LoadStringText(str::AppTitle)), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
@@ -42,7 +42,7 @@ void ShowMessageBox(QWidget* parent, const std::string& text)
         Hook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(LoadStringText(57344)), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(LoadStringText(str::AppTitle)), QString::fromStdString(text),
                     QMessageBox::Ok, parent);
     box.exec();
 }

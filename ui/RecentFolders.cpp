@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include "platform/File.h"
+
 namespace quarn {
 namespace {
 
@@ -19,10 +21,9 @@ CRecent& Recent()
 }
 
 // Only full paths are kept: a relative one would follow the current folder.
-std::string FolderOf(const std::string& file)
+std::string RememberedFolderOf(const std::string& file)
 {
-    const std::filesystem::path path(file);
-    return path.is_absolute() ? path.parent_path().string() : std::string();
+    return !file.empty() && file.front() == '/' ? FolderOf(file) : std::string();
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ std::string SaveStartFolder()
 
 void NoteFileUsed(const std::string& file)
 {
-    if (std::string folder = FolderOf(file); !folder.empty())
+    if (std::string folder = RememberedFolderOf(file); !folder.empty())
         Recent().used = std::move(folder);
 }
 
@@ -53,7 +54,7 @@ void NoteFolderUsed(const std::string& folder)
 
 void NoteFileSaved(const std::string& file)
 {
-    if (std::string folder = FolderOf(file); !folder.empty()) {
+    if (std::string folder = RememberedFolderOf(file); !folder.empty()) {
         Recent().used = folder;
         Recent().saved = std::move(folder);
     }

@@ -1,27 +1,28 @@
 #include "ui/UpDown.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QToolButton>
 
 namespace quarn {
 
-IntegerInput ParseDialogInteger(const QString& text, int lower, int upper, int& value)
+IntegerParse ParseDialogInteger(const QString& text, int lower, int upper, int& value)
 {
-    static const QRegularExpression integer(QStringLiteral("^[ \\t]*([+-]?[0-9]+)[ \\t]*$"));
-    const QRegularExpressionMatch m = integer.match(text);
-    if (!m.hasMatch())
-        return IntegerInput::notInteger;
-    bool ok = false;
-    const qlonglong n = m.captured(1).toLongLong(&ok);
-    if (!ok || n < lower || n > upper)
-        return IntegerInput::outOfRange;
-    value = static_cast<int>(n);
-    return IntegerInput::ok;
+    const std::string whole = text.toStdString();
+    const size_t first = whole.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return IntegerParse::notInteger;
+    std::string_view number(whole);
+    number = number.substr(first, whole.find_last_not_of(" \t") + 1 - first);
+    // A plus sign is taken as the minus sign is, and only before a digit.
+    if (number.size() > 1 && number[0] == '+' && number[1] >= '0' && number[1] <= '9')
+        number.remove_prefix(1);
+    return ParseInteger(number, lower, upper, value);
 }
 
 CUpDown::CUpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))

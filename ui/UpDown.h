@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "platform/Integer.h"
+
 class QLineEdit;
 class QToolButton;
 
@@ -15,8 +17,7 @@ namespace quarn {
 // An edit's integer as the platform's dialog exchange reads it: blanks around
 // an optional sign and ASCII digits, nothing else; a number of too many
 // digits is out of range too.
-enum class IntegerInput { ok, notInteger, outOfRange };
-IntegerInput ParseDialogInteger(const QString& text, int lower, int upper, int& value);
+IntegerParse ParseDialogInteger(const QString& text, int lower, int upper, int& value);
 
 class CUpDown : public QWidget {
     Q_OBJECT

@@ -10,10 +10,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 #include "res/CommandIds.h"
@@ -25,19 +23,11 @@
 #include "ui/DibImage.h"
 #include "ui/FileFilter.h"
 #include "ui/MessageBox.h"
+#include "ui/ProcessRunner.h"
 #include "ui/RecentFolders.h"
 
 namespace quarn {
 namespace {
-
-enum : unsigned {
-    kCreateFailed = 61204,
-    kDesktopWallpaperFailed = 61223,
-    kWallpaperFile = 61224,
-    kWallpaperFailed = 61226,
-    kUnknownExtension = 61233,
-    kSaveFilter = 61228,
-};
 
 // Ours, after the two of the string table: PNG, and TIM files that keep the
 // image's own bytes (the last one).
@@ -140,7 +130,7 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
     const std::string path = WallpaperPath();
     bool ok = false;
     if (path.empty()) {
-        doc.m_strLastError = FormatText(LoadStringText(kCreateFailed), FormatText(LoadStringText(kWallpaperFile), ""));
+        doc.m_strLastError = FormatText(LoadStringText(str::CreateFailed), FormatText(LoadStringText(str::WallpaperFile), ""));
     } else {
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
         // Our own file from an earlier wallpaper, replaced whole.
@@ -148,7 +138,7 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
     }
     wait.Restore();
     if (!ok) {
-        ShowMessage(doc, parent, FormatText(LoadStringText(kWallpaperFailed), doc.m_strLastError));
+        ShowMessage(doc, parent, FormatText(LoadStringText(str::WallpaperFailed), doc.m_strLastError));
         return;
     }
     // The answer comes later; it is only told while the window that asked is there.
@@ -157,7 +147,7 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
     WallpaperDone done = [&doc, asker, orphan = parent == nullptr](bool applied, const std::string& cause) {
         if (applied || (!orphan && !asker))
             return;
-        ShowMessage(doc, asker.data(), FormatText(LoadStringText(kWallpaperFailed), cause));
+        ShowMessage(doc, asker.data(), FormatText(LoadStringText(str::WallpaperFailed), cause));
     };
     if (Setter())
         Setter()(path, std::move(done));
@@ -167,45 +157,18 @@ void RunWallpaper(CQuarnDoc& doc, QWidget* parent)
 
 using ToolDone = std::function<void(bool ok, const QByteArray& output)>;
 
-// Runs a desktop tool with an argument list (never through a shell) without
-// waiting for it; done(ok, its output) follows in the GUI thread once it has
-// ended with exit code 0 (ok), failed, or been stopped after kToolTimeoutMs.
-// A tool still running when context goes is killed, and done never runs.
+// A desktop tool that has not answered within kToolTimeoutMs has failed.
 constexpr int kToolTimeoutMs = 15000;
 
-void RunToolAsync(QObject* context, const QString& program, const QStringList& args, ToolDone done)
+void RunDesktopTool(QObject* context, const QString& program, const QStringList& args, ToolDone done)
 {
-    if (QStandardPaths::findExecutable(program).isEmpty()) {
-        QMetaObject::invokeMethod(context, [done] { done(false, {}); }, Qt::QueuedConnection);
-        return;
-    }
-    auto* process = new QProcess(context);
-    auto* timer = new QTimer(process);
-    timer->setSingleShot(true);
-    auto over = std::make_shared<bool>(false);
-    auto end = [process, over, done](bool ok) {
-        if (*over)
-            return;
-        *over = true;
-        const QByteArray output = ok ? process->readAllStandardOutput() : QByteArray();
-        process->disconnect();
-        if (process->state() != QProcess::NotRunning)
-            process->kill();
-        process->deleteLater();
-        done(ok, output);
-    };
-    QObject::connect(process, &QProcess::finished, process, [end](int code, QProcess::ExitStatus status) {
-        end(status == QProcess::NormalExit && code == 0);
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [end](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            end(false);
-    });
-    QObject::connect(timer, &QTimer::timeout, process, [end] { end(false); });
-    // Nobody reads what a tool complains about; unread, it could fill the pipe and stall the tool.
-    process->setStandardErrorFile(QProcess::nullDevice());
-    timer->start(kToolTimeoutMs);
-    process->start(program, args);
+    CToolRun run;
+    run.program = program.toStdString();
+    for (const QString& arg : args)
+        run.args.push_back(arg.toStdString());
+    run.timeoutMs = kToolTimeoutMs;
+    RunToolAsync(context, run,
+                 [done](ToolResult result, const QByteArray& output) { done(result == ToolResult::Ok, output); });
 }
 
 // Sets each of the properties in turn; finish(true) when any was set.
@@ -217,7 +180,7 @@ void SetXfceProperties(QObject* context, const QString& file, QStringList proper
         return;
     }
     const QString property = properties.takeFirst();
-    RunToolAsync(context, QStringLiteral("xfconf-query"),
+    RunDesktopTool(context, QStringLiteral("xfconf-query"),
                  {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), property,
                   QStringLiteral("-s"), file},
                  [=](bool ok, const QByteArray&) { SetXfceProperties(context, file, properties, any || ok, finish); });
@@ -225,7 +188,7 @@ void SetXfceProperties(QObject* context, const QString& file, QStringList proper
 
 void ApplyXfce(QObject* context, const QString& file, std::function<void(bool)> finish)
 {
-    RunToolAsync(context, QStringLiteral("xfconf-query"),
+    RunDesktopTool(context, QStringLiteral("xfconf-query"),
                  {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")},
                  [=](bool ok, const QByteArray& list) {
                      QStringList properties;
@@ -250,7 +213,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFiltersFromTable(LoadStringText(kSaveFilter)) + NameFiltersFromTable(kPngFilter) +
+    const QStringList filters = NameFiltersFromTable(LoadStringText(str::SaveFilter)) + NameFiltersFromTable(kPngFilter) +
                                 NameFiltersFromTable(res::kTimAsFoundFilter);
     dialog->setNameFilters(filters);
     const uint32_t last = doc.m_set.lastFilter;
@@ -277,7 +240,7 @@ bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& mess
     } else if (suffix == QLatin1String("png")) {
         ok = doc.WritePng(path, mode);
     } else {
-        message = FormatText(LoadStringText(kUnknownExtension), path);
+        message = FormatText(LoadStringText(str::UnknownExtension), path);
         return false;
     }
     if (!ok)
@@ -291,7 +254,7 @@ std::string WallpaperPath()
     // Never a path relative to wherever the program was started.
     if (folder.isEmpty() || QDir::isRelativePath(folder))
         return {};
-    return FormatText(LoadStringText(kWallpaperFile), QDir::cleanPath(folder).toStdString());
+    return FormatText(LoadStringText(str::WallpaperFile), QDir::cleanPath(folder).toStdString());
 }
 
 void SetWallpaperSetter(WallpaperSetter setter)
@@ -307,35 +270,35 @@ void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperD
     const QString gsettings = QStringLiteral("gsettings");
     const QString set = QStringLiteral("set");
     auto finish = [path, done](bool ok) {
-        done(ok, ok ? std::string() : FormatText(LoadStringText(kDesktopWallpaperFailed), path));
+        done(ok, ok ? std::string() : FormatText(LoadStringText(str::DesktopWallpaperFailed), path));
     };
     auto one = [finish](bool ok, const QByteArray&) { finish(ok); };
     if (desktops.contains(QStringLiteral("KDE"))) {
-        RunToolAsync(context, QStringLiteral("plasma-apply-wallpaperimage"), {file}, one);
+        RunDesktopTool(context, QStringLiteral("plasma-apply-wallpaperimage"), {file}, one);
     } else if (desktops.contains(QStringLiteral("XFCE"))) {
         ApplyXfce(context, file, finish);
     } else if (desktops.contains(QStringLiteral("MATE"))) {
-        RunToolAsync(context, gsettings,
+        RunDesktopTool(context, gsettings,
                      {set, QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), file}, one);
     } else if (desktops.contains(QStringLiteral("X-CINNAMON")) || desktops.contains(QStringLiteral("CINNAMON"))) {
-        RunToolAsync(context, gsettings,
+        RunDesktopTool(context, gsettings,
                      {set, QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), uri}, one);
     } else if (desktops.contains(QStringLiteral("LXQT"))) {
-        RunToolAsync(context, QStringLiteral("pcmanfm-qt"), {QStringLiteral("--set-wallpaper"), file}, one);
+        RunDesktopTool(context, QStringLiteral("pcmanfm-qt"), {QStringLiteral("--set-wallpaper"), file}, one);
     } else if (desktops.contains(QStringLiteral("LXDE"))) {
-        RunToolAsync(context, QStringLiteral("pcmanfm"), {QStringLiteral("--set-wallpaper"), file}, one);
+        RunDesktopTool(context, QStringLiteral("pcmanfm"), {QStringLiteral("--set-wallpaper"), file}, one);
     } else {
         // GNOME and the desktops built on its settings; also the guess for
         // a desktop that does not name itself.
         const QString schema = QStringLiteral("org.gnome.desktop.background");
-        RunToolAsync(context, gsettings, {set, schema, QStringLiteral("picture-uri"), uri},
+        RunDesktopTool(context, gsettings, {set, schema, QStringLiteral("picture-uri"), uri},
                      [=](bool ok, const QByteArray&) {
                          if (!ok) {
                              finish(false);
                              return;
                          }
                          // The dark style has a key of its own since GNOME 42; older ones lack it.
-                         RunToolAsync(context, gsettings, {set, schema, QStringLiteral("picture-uri-dark"), uri},
+                         RunDesktopTool(context, gsettings, {set, schema, QStringLiteral("picture-uri-dark"), uri},
                                       [finish](bool, const QByteArray&) { finish(true); });
                      });
     }

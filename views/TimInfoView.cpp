@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QMenu>
 #include <QPainter>
 
@@ -22,19 +23,6 @@
 
 namespace quarn {
 namespace {
-
-// String-table ids of the strip's labels and value formats.
-enum : unsigned {
-    kLabelFileName = 61240,
-    kLabelPosition = 61241,
-    kLabelSize = 61242,
-    kLabelColours = 61243,
-    kLabelPalettes = 61244,
-    kFormatPosition = 61245,
-    kFormatSize = 61246,
-    kFormatColours = 61247,
-    kFormatPalettes = 61248,
-};
 
 QFont StripFont(bool bold)
 {
@@ -68,8 +56,8 @@ CTimInfoView::~CTimInfoView()
 
 std::array<std::string, 5> CTimInfoView::LabelTexts()
 {
-    return {LoadStringText(kLabelFileName), LoadStringText(kLabelPosition), LoadStringText(kLabelSize),
-            LoadStringText(kLabelColours), LoadStringText(kLabelPalettes)};
+    return {LoadStringText(str::LabelFileName), LoadStringText(str::LabelPosition), LoadStringText(str::LabelSize),
+            LoadStringText(str::LabelColours), LoadStringText(str::LabelPalettes)};
 }
 
 std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, double zoom, int palette)
@@ -78,15 +66,15 @@ std::array<std::string, 5> CTimInfoView::ValueTexts(const CTimImage& image, doub
     if (!image.m_source.result)
         return v;
     v[0] = image.m_source.result->m_strPath;
-    v[1] = FormatText(LoadStringText(kFormatPosition), {FormatNumber(image.m_source.offset)});
-    v[2] = FormatText(LoadStringText(kFormatSize), {std::to_string(image.m_layout.width), std::to_string(image.m_layout.height),
+    v[1] = FormatText(LoadStringText(str::FormatPosition), {FormatNumber(image.m_source.offset)});
+    v[2] = FormatText(LoadStringText(str::FormatSize), {std::to_string(image.m_layout.width), std::to_string(image.m_layout.height),
                                                     std::to_string(static_cast<int>(zoom * 100))});
     const int depth = std::clamp<int>(image.m_layout.depth, 0, 62);
-    v[3] = FormatText(LoadStringText(kFormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
+    v[3] = FormatText(LoadStringText(str::FormatColours), {std::to_string(depth), FormatNumber(int64_t{1} << depth)});
     if (image.m_layout.clutRows < 2)
         v[4] = std::to_string(image.m_layout.clutRows);
     else
-        v[4] = FormatText(LoadStringText(kFormatPalettes),
+        v[4] = FormatText(LoadStringText(str::FormatPalettes),
                           {std::to_string(image.m_layout.clutRows), std::to_string(palette + 1)});
     return v;
 }
@@ -215,6 +203,13 @@ void CTimInfoView::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool CTimInfoView::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsScrollKey(key->key(), key->modifiers())) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
@@ -260,7 +255,55 @@ void CTimInfoView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (ScrollByKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool CTimInfoView::IsScrollKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+
+// With the keyboard in this view, the arrows, Page Up and Down and Home and
+// End move a zoomed image that is larger than the pane, as its bars do.
+bool CTimInfoView::ScrollByKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!IsScrollKey(key, modifiers))
+        return false;
+    QScrollBar* h = m_pImageWnd->horizontalScrollBar();
+    QScrollBar* v = m_pImageWnd->verticalScrollBar();
+    switch (key) {
+    case Qt::Key_Left: h->setValue(h->value() - kKeyStep); return true;
+    case Qt::Key_Right: h->setValue(h->value() + kKeyStep); return true;
+    case Qt::Key_Up: v->setValue(v->value() - kKeyStep); return true;
+    case Qt::Key_Down: v->setValue(v->value() + kKeyStep); return true;
+    case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case Qt::Key_Home:
+        h->setValue(h->minimum());
+        v->setValue(v->minimum());
+        return true;
+    case Qt::Key_End:
+        h->setValue(h->maximum());
+        v->setValue(v->maximum());
+        return true;
+    default: return false;
+    }
 }
 
 CCommandManager* CTimInfoView::Commands()

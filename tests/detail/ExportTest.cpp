@@ -127,15 +127,15 @@ TEST_F(ExportTest, TheExtensionOfTheChosenNameDecidesTheWriter)
         const std::string path = dir.File(name);
         EXPECT_FALSE(SaveCurrentImage(doc, path, message));
         EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(message, FormatText(LoadStringText(61233), path));
+        EXPECT_EQ(message, FormatText(LoadStringText(str::UnknownExtension), path));
         EXPECT_NE(message.find(".bmp"), std::string::npos);
         EXPECT_NE(message.find(".tim"), std::string::npos);
         EXPECT_NE(message.find(".png"), std::string::npos);
     }
-    // A folder that cannot take the file: 61204 with the path.
+    // A folder that cannot take the file: str::CreateFailed with the path.
     const std::string missing = dir.File("no/such/folder/x.bmp");
     EXPECT_FALSE(SaveCurrentImage(doc, missing, message));
-    EXPECT_EQ(message, FormatText(LoadStringText(61204), missing));
+    EXPECT_EQ(message, FormatText(LoadStringText(str::CreateFailed), missing));
 }
 
 // The filter of its own writes the image's bytes as the file holds them,
@@ -243,7 +243,7 @@ TEST_F(ExportTest, SaveCommandWritesWhatTheDialogChoseAndRemembersTheFilter)
     });
     EXPECT_FALSE(std::filesystem::exists(dir.File("picture.jpg")));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61233), dir.File("picture.jpg")));
+    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(str::UnknownExtension), dir.File("picture.jpg")));
 }
 
 // Save starts in the folder of the last save; before any save, in the folder
@@ -316,7 +316,7 @@ TEST_F(ExportTest, SaveReplacesAChosenFileWholeAndNeverWritesThroughALink)
         ui.messages.clear();
         choose(dir.File(name));
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61204), dir.File(name)));
+        EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(str::CreateFailed), dir.File(name)));
         EXPECT_TRUE(fs::is_symlink(dir.File(name)));
     }
     EXPECT_EQ(ReadAll(victim), users);
@@ -370,14 +370,14 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     answer(true, "");
     EXPECT_TRUE(ui.messages.empty());
 
-    // The desktop refuses, later: 61226 with the cause, when the answer comes.
+    // The desktop refuses, later: str::WallpaperFailed with the cause, when the answer comes.
     EXPECT_TRUE(exports.Run(cmd::Wallpaper));
     EXPECT_TRUE(ui.messages.empty());
-    answer(false, FormatText(LoadStringText(61223), expected));
+    answer(false, FormatText(LoadStringText(str::DesktopWallpaperFailed), expected));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61226), FormatText(LoadStringText(61223), expected)));
+    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(str::WallpaperFailed), FormatText(LoadStringText(str::DesktopWallpaperFailed), expected)));
 
-    // A data folder that cannot be made: 61226 naming the failure and the path,
+    // A data folder that cannot be made: str::WallpaperFailed naming the failure and the path,
     // and the desktop is not asked.
     ui.messages.clear();
     given.clear();
@@ -389,7 +389,7 @@ TEST_F(ExportTest, WallpaperIsWrittenToTheDataFolderAndHandedToTheDesktop)
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
     EXPECT_TRUE(given.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61226), FormatText(LoadStringText(61204), blocked)));
+    EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(str::WallpaperFailed), FormatText(LoadStringText(str::CreateFailed), blocked)));
 }
 
 // The desktop's own tools run while the window goes on: the command returns
@@ -446,7 +446,7 @@ TEST_F(ExportTest, DesktopToolsRunWithoutHoldingTheWindow)
         QTest::qWait(50);
         if (c.fails) {
             ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(61226), FormatText(LoadStringText(61223), wallpaper)));
+            EXPECT_EQ(ui.messages[0], FormatText(LoadStringText(str::WallpaperFailed), FormatText(LoadStringText(str::DesktopWallpaperFailed), wallpaper)));
         } else {
             EXPECT_TRUE(ui.messages.empty());
         }

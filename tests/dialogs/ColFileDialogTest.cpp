@@ -38,7 +38,7 @@ std::vector<uint8_t> Header(const std::string& description, uint32_t count, uint
 
 std::unique_ptr<CColFileDialog> MakeDialog(bool open, const TempDir& dir)
 {
-    auto dialog = std::make_unique<CColFileDialog>(open, "col", "", LoadStringText(61230), nullptr);
+    auto dialog = std::make_unique<CColFileDialog>(open, "col", "", LoadStringText(str::CollectionFilter), nullptr);
     dialog->setDirectory(QString::fromStdString(dir.Path().string()));
     return dialog;
 }

@@ -208,7 +208,7 @@ TEST_F(OptionsCommandTest, SizeChangeClearsOnlyAfterYesAndSideSettingsAlwaysStay
         EXPECT_EQ(doc.ScanOptions().thumbWidth, c.thumb) << c.name << ": the next read's thumbnails";
         ASSERT_EQ(ui.questions.size(), c.asked ? 1u : 0u) << c.name;
         if (c.asked) {
-            EXPECT_EQ(ui.questions[0], LoadStringText(61227));
+            EXPECT_EQ(ui.questions[0], LoadStringText(str::ClearForNewSize));
         }
         EXPECT_EQ(!log.hints.empty() && log.hints[0] == HINT_CLEAR, c.cleared) << c.name;
         EXPECT_EQ(doc.m_results.GetResultCount(), c.loaded && !c.cleared ? 1u : 0u) << c.name;

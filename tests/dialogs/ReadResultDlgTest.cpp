@@ -80,8 +80,8 @@ TEST(ReadResultDlg, OneRowPerFileInReadingOrderWithItsOutcome)
         {"missing.bin", "0", "/d/missing.bin", "ファイルが見つかりません", 1},
         {"plain.txt", "0", "/d/plain.txt", "正常に読み込みました", 0},
         {"disc.img", "1,234", "/d/disc.img", "正常に読み込みました", 0},
-        {"damaged.col", "3", "/d/damaged.col", LoadStringText(61206), 1},
-        {"cut.bin", "5", "/d/cut.bin", LoadStringText(61215), 1},
+        {"damaged.col", "3", "/d/damaged.col", LoadStringText(str::ReadErrorGeneric), 1},
+        {"cut.bin", "5", "/d/cut.bin", LoadStringText(str::ReadErrorHardIo), 1},
     };
     for (int r = 0; r < 5; ++r) {
         EXPECT_EQ(Cell(m, r, 0).toStdString(), rows[r].name);

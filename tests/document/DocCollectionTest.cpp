@@ -186,7 +186,7 @@ TEST_F(CollectionCommandTest, AFailedOpenKeepsWhatIsShown)
         ui.messages.clear();
         ui.path = c.path;
         EXPECT_TRUE(doc->OnCommand(cmd::OpenCollection));
-        EXPECT_EQ(ui.messages, std::vector<std::string>{LoadStringText(61220)}) << c.what;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{LoadStringText(str::CollectionLoadFailed)}) << c.what;
         EXPECT_TRUE(log->hints.empty()) << c.what;
         EXPECT_EQ(Contents(), shown) << c.what;
         EXPECT_EQ(doc->m_nSelection, 1) << c.what;
@@ -206,7 +206,7 @@ TEST_F(CollectionCommandTest, AFailedSaveTellsAndKeepsTheEarlierFile)
         ui.messages.clear();
         ui.path = target;
         EXPECT_TRUE(doc->OnCommand(cmd::SaveCollection));
-        EXPECT_EQ(ui.messages, std::vector<std::string>{LoadStringText(61221)}) << target;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{LoadStringText(str::CollectionSaveFailed)}) << target;
     }
     EXPECT_EQ(test::ReadAll(earlier), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_TRUE(std::filesystem::is_symlink(link));

@@ -25,7 +25,7 @@ TEST(ReadResultList, WalksSkipEmptyResults)
 {
     CReadResultList list;
     CImageIterator it;
-    EXPECT_TRUE(list.HasNoImages());
+    EXPECT_FALSE(list.HasImages());
     EXPECT_FALSE(list.SeekImage(it, 0));
     EXPECT_EQ(list.GetNextImage(it), nullptr);
 
@@ -34,7 +34,7 @@ TEST(ReadResultList, WalksSkipEmptyResults)
     AddResult(list, 0, serial);
     AddResult(list, 3, serial);  // numbers 2, 3, 4
     EXPECT_EQ(list.GetImageCount(), 5u);
-    EXPECT_FALSE(list.HasNoImages());
+    EXPECT_TRUE(list.HasImages());
     EXPECT_EQ(list.GetResultCount(), 3u);
 
     ASSERT_TRUE(list.SeekImage(it, 2));
@@ -70,7 +70,7 @@ TEST(ReadResultList, OnlyEmptyResults)
     int serial = 0;
     AddResult(list, 0, serial);
     AddResult(list, 0, serial);
-    EXPECT_TRUE(list.HasNoImages());
+    EXPECT_FALSE(list.HasImages());
     EXPECT_EQ(list.GetImageCount(), 0u);
     CImageIterator it;
     EXPECT_EQ(list.GetNextImage(it), nullptr);

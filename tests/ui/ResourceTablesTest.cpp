@@ -59,8 +59,8 @@ TEST(ResourceTables, PromptAndToolTipSplitAtTheNewline)
         EXPECT_EQ(CommandPrompt(c.id), c.prompt) << c.id;
         EXPECT_EQ(CommandToolTip(c.id), c.tip) << c.id;
     }
-    EXPECT_STREQ(LoadStringText(57345), " ");
-    EXPECT_STREQ(LoadStringText(57344), "Quarn");
+    EXPECT_STREQ(LoadStringText(str::StatusIdle), " ");
+    EXPECT_STREQ(LoadStringText(str::AppTitle), "Quarn");
 }
 
 TEST(ResourceTables, MenuLevelsBalanceAndHoldTheirItems)
@@ -87,8 +87,10 @@ TEST(ResourceTables, MenuLevelsBalanceAndHoldTheirItems)
 
 TEST(ResourceTables, ToolBarOrderAndArt)
 {
-    const std::vector<unsigned> want = {57601, 32781, 57603, 0, 32809, 32808, 0, 32771, 0, 32776, 57634, 0,
-                                        32782, 32783, 0, 32803, 0, 32800, 32801, 0, 32806, 0, 32802, 57664};
+    using namespace cmd;
+    const std::vector<unsigned> want = {FileOpen, OpenFolder, FileSave, 0, OpenCollection, SaveCollection, 0,
+                                        AbortReading, 0, ScrollDraw, EditCopy, 0, PrevPalette, NextPalette, 0,
+                                        Mask, 0, ZoomIn, ZoomOut, 0, SlideShow, 0, HelpTopics, AppAbout};
     const auto bar = res::MainToolBar();
     EXPECT_EQ(std::vector<unsigned>(bar.begin(), bar.end()), want);
     for (unsigned id : bar) {

@@ -29,8 +29,8 @@ TEST(FileFilter, TableStringsBecomeNameFilters)
     };
     const Case cases[] = {
         // "*.*" means every file, with or without a dot in its name.
-        {LoadStringText(61229), {"全てのﾌｧｲﾙ (*.*) (*)", "Tim形式画像ファイル (*.tim) (*.tim)"}},
-        {LoadStringText(61230), {"Quarn コレクションファイル(*.col) (*.col)"}},
+        {LoadStringText(str::OpenFilter), {"全てのﾌｧｲﾙ (*.*) (*)", "Tim形式画像ファイル (*.tim) (*.tim)"}},
+        {LoadStringText(str::CollectionFilter), {"Quarn コレクションファイル(*.col) (*.col)"}},
         {"Pictures|*.bmp;*.tim|", {"Pictures (*.bmp *.tim)"}},
         {"", {}},
         {"Odd|", {}},  // a text without its patterns is dropped
