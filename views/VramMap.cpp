@@ -126,9 +126,12 @@ QImage CVramScene::Render(int zoom) const
     p.setPen(QPen(kImageOutline, 1));
     for (const Image& image : m_images)
         p.drawRect(scaled(image.rect).adjusted(0, 0, -1, -1));
-    p.setPen(QPen(kClutOutline, 1));
-    for (const ClutRow& row : m_cluts)
-        p.drawRect(scaled(row.rect).adjusted(0, 0, -1, -1));
+    // A CLUT row is one unit high: below 3x an outline would hide its colours.
+    if (zoom >= 3) {
+        p.setPen(QPen(kClutOutline, 1));
+        for (const ClutRow& row : m_cluts)
+            p.drawRect(scaled(row.rect).adjusted(0, 0, -1, -1));
+    }
     return out;
 }
 
@@ -146,6 +149,16 @@ int CVramScene::ClutRowAt(QPoint unit) const
         if (m_cluts[i].rect.contains(unit))
             return static_cast<int>(i);
     return -1;
+}
+
+QString VramPlaceText(const CTimImage& r)
+{
+    if (!r.m_vram.known)
+        return QString();
+    std::string text = FormatText(res::kVramPlace, {std::to_string(r.m_vram.x), std::to_string(r.m_layout.y)});
+    if (r.m_layout.clutRows > 0)
+        text += FormatText(res::kVramClutPlace, {std::to_string(r.m_vram.clutX), std::to_string(r.m_vram.clutY)});
+    return QString::fromStdString(text);
 }
 
 // --- the window ---------------------------------------------------------------

@@ -63,6 +63,10 @@ private:
     std::vector<ClutRow> m_cluts;
 };
 
+// "VRAM：画像 (x, y)  CLUT (x, y)" for a record whose places are known (the
+// CLUT part only when it has one), or empty.
+QString VramPlaceText(const CTimImage& record);
+
 // The map's own window, one per main frame, kept up to date by the document's hints.
 class CVramMapWnd : public QWidget, public IView {
     Q_OBJECT
