@@ -44,8 +44,9 @@ public:
 
     void Add(const std::string& folder)
     {
-        // A folder entered once is never entered again, so a symbolic link
-        // back up the tree (or two links to one folder) cannot loop.
+        // The folder named by the caller is entered even through a link;
+        // below it links to folders are passed by. A folder entered once is
+        // never entered again all the same (bind mounts can loop too).
         struct stat st {};
         if (::stat(folder.c_str(), &st) != 0) {
             Failed(folder, errno);
@@ -76,7 +77,12 @@ public:
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
             std::string full = Join(folder, name);
-            if (IsFolder(full, entry->d_type)) {
+            const Kind kind = KindOf(full, entry->d_type);
+            // A link to a folder is not followed, as find does not: a link
+            // to "/" (like /proc/self/root) would read the whole system.
+            if (kind == Kind::LinkToFolder)
+                continue;
+            if (kind == Kind::Folder) {
                 if (m_options.subFolder)
                     subFolders.push_back(std::move(full));
                 continue;
@@ -102,16 +108,23 @@ private:
             m_failures->push_back({folder, err});
     }
 
-    static bool IsFolder(const std::string& full, unsigned char type)
+    enum class Kind { File, Folder, LinkToFolder };
+    static Kind KindOf(const std::string& full, unsigned char type)
     {
         if (type == DT_DIR)
-            return true;
+            return Kind::Folder;
         if (type != DT_LNK && type != DT_UNKNOWN)
-            return false;
-        // A link counts as what it points to; a broken link as a file, which
-        // the reader then reports as not found.
+            return Kind::File;
         struct stat st {};
-        return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (::lstat(full.c_str(), &st) != 0)
+            return Kind::File;  // gone meanwhile: the reader reports it
+        if (S_ISDIR(st.st_mode))
+            return Kind::Folder;
+        if (!S_ISLNK(st.st_mode))
+            return Kind::File;
+        // A link to a file counts as that file; a broken link as a file,
+        // which the reader then reports as not found.
+        return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? Kind::LinkToFolder : Kind::File;
     }
 
     const CFolderOptions& m_options;

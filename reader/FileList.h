@@ -21,8 +21,10 @@ struct CFolderFailure {
 
 // Appends the folder's files sorted bytewise, then (with subFolder) each sub
 // folder's depth first, also sorted. A folder that cannot be listed adds
-// nothing, and is appended to failures when that is given. A folder reached
-// again through a symbolic link is not entered twice.
+// nothing, and is appended to failures when that is given. The folder itself
+// may be a symbolic link; symbolic links to folders inside it are neither
+// entered nor listed (links to files are listed), and no folder is entered
+// twice.
 void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files,
                      std::vector<CFolderFailure>* failures = nullptr);
 

@@ -58,7 +58,7 @@ Name=Quarn
 Icon=quarn
 Exec=${quarn_exec} %F
 TryExec=${quarn_try}
-MimeType=image/x-tim;
+MimeType=image/x-tim;image/tim;image/x-sony-tim;
 Terminal=false
 Categories=Graphics;Viewer;
 ")
@@ -68,7 +68,7 @@ file(WRITE "${QUARN_STAGE}/quarn.thumbnailer"
 "[Thumbnailer Entry]
 TryExec=${thumb_try}
 Exec=${thumb_exec} %i %o %s
-MimeType=image/x-tim;
+MimeType=image/x-tim;image/tim;image/x-sony-tim;
 ")
 file(INSTALL "${QUARN_STAGE}/quarn.thumbnailer" DESTINATION "${datadir}/thumbnailers")
 

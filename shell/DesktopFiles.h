@@ -9,6 +9,10 @@ namespace quarn::desktop {
 
 inline constexpr const char* kMimeType = "image/x-tim";
 inline constexpr const char* kDesktopId = "quarn.desktop";
+// The other names TIM files go by (file(1) says image/x-sony-tim): aliases in
+// the package, and named in the entry and the default as well, because some
+// desktops' tools look a file's type up without resolving aliases.
+inline constexpr const char* kMimeAliases[] = {"image/tim", "image/x-sony-tim"};
 inline constexpr const char* kDefaultGroup = "[Default Applications]";
 // Marks a desktop entry as written by a registration, so that undoing it
 // removes only what it wrote.

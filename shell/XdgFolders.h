@@ -17,12 +17,20 @@ struct CXdgDirs {
     std::vector<std::string> desktops;  // XDG_CURRENT_DESKTOP's names, lower-cased
 
     // XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CURRENT_DESKTOP; an unset, empty
-    // or relative folder falls back to ~/.local/share or ~/.config.
+    // or relative folder falls back to ~/.local/share or ~/.config. The
+    // folders keep the environment's bytes, UTF-8 or not.
     static CXdgDirs FromEnvironment();
 };
 
 namespace assoc {
 
+// True when every byte of text belongs to a well-formed UTF-8 character.
+bool IsUtf8(const std::string& text);
+// A path for a message: bytes that are not UTF-8 and control characters as \xNN.
+std::string Shown(const std::string& path);
+
+// Qt holds file names as UTF-8 text: only paths that are UTF-8 pass through
+// these unchanged, which is why the association refuses the others first.
 QString Q(const std::string& s);
 std::string S(const QString& s);
 QByteArray Bytes(const std::string& s);

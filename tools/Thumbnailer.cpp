@@ -1,6 +1,9 @@
 #include "tools/Thumbnailer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 
@@ -101,6 +104,24 @@ std::vector<uint8_t> FitPixels(const std::vector<uint8_t>& rgb, uint32_t width, 
     return out;
 }
 
+namespace {
+
+// The output names the input: the same path, or another name of the same
+// file (a hard link, a symbolic link, "./x.tim").
+bool IsTheInput(const std::string& input, const std::string& output)
+{
+    std::error_code ec;
+    const std::filesystem::path a = std::filesystem::absolute(input, ec).lexically_normal();
+    const std::filesystem::path b = std::filesystem::absolute(output, ec).lexically_normal();
+    if (!ec && a == b)
+        return true;
+    struct stat in {}, out {};
+    return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+}  // namespace
+
 int RunThumbnailer(const std::vector<std::string>& args, std::string& error)
 {
     uint32_t size = 128;
@@ -108,6 +129,10 @@ int RunThumbnailer(const std::vector<std::string>& args, std::string& error)
         (args.size() == 3 && !ParseSize(args[2], size))) {
         error = "usage: quarn-thumbnail INPUT OUTPUT [SIZE]   (SIZE 1 to " + std::to_string(kMaxThumbnailSize) +
                 ", default 128)";
+        return kThumbnailUsage;
+    }
+    if (IsTheInput(args[0], args[1])) {
+        error = args[1] + ": the output is the input file; it is not replaced by its thumbnail";
         return kThumbnailUsage;
     }
     CTimImage image;

@@ -21,6 +21,7 @@
 #include "tools/ScanTool.h"
 #include "tests/tools/ScanRun.h"
 #include "tests/common/RawDisc.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/PngRead.h"
 #include "tests/common/TimBuilder.h"
 
@@ -336,6 +337,58 @@ TEST_F(ScanToolFolder, ExtractNeverWritesOverWhatIsThere)
     }
 }
 
+// A folder that takes no file (full, or read-only) is said once, and a failed
+// image leaves nothing in it: no partial file, no empty one, no temporary one.
+TEST_F(ScanToolFolder, AFolderThatTakesNoFileIsOneErrorAndKeepsNothing)
+{
+    std::vector<uint8_t> many;
+    for (int i = 0; i < 20; ++i) {
+        const auto c = Container();
+        many.insert(many.end(), c.begin(), c.end());
+    }
+    const std::string big = dir.Write("many.bin", many);
+    auto errorLines = [](const std::string& err) {
+        size_t n = 0;
+        for (const std::string& line : Lines(err))
+            n += line.rfind("quarn-scan: ", 0) == 0;
+        return n;
+    };
+    for (const char* format : {"tim", "bmp", "png"}) {
+        SCOPED_TRACE(format);
+        const std::string out = dir.File(std::string("full-") + format);
+        fs::create_directory(out);
+        CRun r;
+        {
+            test::CFileSizeLimit limit(10);
+            r = RunTool({"--extract", out, "--format", format, big});
+        }
+        EXPECT_EQ(r.status, kScanToolFailed);
+        EXPECT_EQ(errorLines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("no more images are written into"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(out));
+        EXPECT_EQ(Lines(r.out).size(), 1 + 1 + 40 + 1u);  // the images are still listed
+    }
+}
+
+TEST_F(ScanToolFolder, AReadOnlyExtractFolderIsOneError)
+{
+    std::vector<uint8_t> many;
+    for (int i = 0; i < 20; ++i) {
+        const auto c = Container();
+        many.insert(many.end(), c.begin(), c.end());
+    }
+    const std::string big = dir.Write("many.bin", many);
+    const std::string readOnly = dir.File("read-only");
+    fs::create_directory(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(readOnly.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "this user writes into read-only folders (root)";
+    const CRun r = RunTool({"--extract", readOnly, big});
+    EXPECT_EQ(r.status, kScanToolFailed);
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(fs::is_empty(readOnly));
+}
+
 TEST_F(ScanToolFolder, CollectionIsNeverOneOfTheInputsNorALink)
 {
     const auto original = ReadAll(first);
@@ -518,6 +571,33 @@ TEST_F(ScanToolFolder, RunningOutOfMemoryIsAMessageAndExitOne)
     close(null);
     EXPECT_EQ(p.status, kScanToolFailed) << p.err;
     EXPECT_NE(p.err.find("out of memory"), std::string::npos) << p.err;
+}
+
+// Interrupted while it writes a collection or an image, quarn-scan dies of
+// the signal and leaves no temporary file.
+TEST(ScanTool, SignalsTakeTheTemporaryFilesAway)
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        for (bool newFile : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << (newFile ? ", new file" : ", collection"));
+            TempDir dir;
+            const std::string target = dir.File(newFile ? "GAME_1.tim" : "all.qtc");
+            const pid_t child = fork();
+            if (child == 0) {
+                RemoveTemporaryFilesOnSignals();
+                auto write = [&](CFile& f) {
+                    f.Write("part", 4);
+                    raise(signal);
+                    f.Write("rest", 4);
+                };
+                newFile ? WriteNewFileByRename(target, write) : WriteFileByRename(target, write);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_TRUE(fs::is_empty(dir.Path()));
+        }
 }
 
 TEST(ScanTool, HelpGoesToStandardOutput)

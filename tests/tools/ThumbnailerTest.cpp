@@ -147,6 +147,17 @@ TEST(Thumbnailer, ArgumentsAndTheWrittenFile)
     }
     EXPECT_FALSE(fs::exists(dir.File("o.png")));
 
+    // The input is never the output, by any of its names.
+    const std::vector<uint8_t> before = ReadAll(tim);
+    fs::create_hard_link(tim, dir.File("hard.tim"));
+    fs::create_symlink(tim, dir.File("soft.tim"));
+    for (const std::string& output : {tim, dir.Path().string() + "/./a.tim", dir.File("hard.tim"), dir.File("soft.tim")})
+        EXPECT_EQ(Thumb({tim, output}), kThumbnailUsage) << output;
+    EXPECT_EQ(ReadAll(tim), before);
+    EXPECT_TRUE(fs::is_symlink(dir.File("soft.tim")));
+    fs::remove(dir.File("hard.tim"));
+    fs::remove(dir.File("soft.tim"));
+
     // An earlier file under the name is replaced whole, and no temporary stays.
     dir.Write("o.png", {1, 2, 3});
     ASSERT_EQ(Thumb({tim, dir.File("o.png")}), kThumbnailOk);
