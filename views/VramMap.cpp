@@ -106,9 +106,11 @@ QImage CVramScene::Render(int zoom) const
     size_t c = 0;
     for (const Image& image : m_images) {
         const CTimImage& r = *image.record;
-        if (image.rect.intersects(frame) && r.m_pBitmap)
-            DrawDib(p, scaled(image.rect), r.m_pBitmap.get(), r.m_nBitmapSize,
-                    QRect(0, 0, 1 << 12, 1 << 12));
+        CDibInfo info;
+        // The grid record's bitmap is its thumbnail: the whole of it is
+        // scaled into the footprint.
+        if (image.rect.intersects(frame) && ParseDib(r.m_pBitmap.get(), r.m_nBitmapSize, info))
+            DrawDib(p, scaled(image.rect), r.m_pBitmap.get(), r.m_nBitmapSize, QRect(0, 0, info.width, info.height));
         for (; c < m_cluts.size() && m_cluts[c].record == image.record; ++c) {
             const ClutRow& row = m_cluts[c];
             if (!row.rect.intersects(frame))

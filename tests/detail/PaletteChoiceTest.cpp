@@ -222,11 +222,10 @@ TEST_F(PaletteChoiceTest, VramMapDrawsFootprintsAndClutRowsAndAClickSelects)
         EXPECT_EQ(QColor(picture.pixel(100 * zoom, 10 * zoom)), QColor(255, 210, 0));
         EXPECT_EQ(picture.pixel(610, 200) & 0xFFFFFF, 0u);
     }
-    // Grey ramp pixels inside the 4-bit footprint at 4x: not black, not the outline.
+    // The 4-bit image's 8 x 2 pixels fill its 2 x 2 units: at 4x, pixel
+    // (5, 5) of the footprint is image pixel (5, 1), index 13 of the grey ramp.
     map.SetZoom(4);
-    const QColor inside(map.Picture().pixel(100 * 4 + 5, 10 * 4 + 5));
-    EXPECT_EQ(inside.red(), inside.green());
-    EXPECT_NE(inside, QColor(255, 210, 0));
+    EXPECT_EQ(QColor(map.Picture().pixel(100 * 4 + 5, 10 * 4 + 5)), QColor(221, 221, 221));
 
     EXPECT_TRUE(map.TextAt(QPoint(201, 301)).contains(QStringLiteral("8-bit")));
     EXPECT_TRUE(map.TextAt(QPoint(5, 5)).isEmpty());
