@@ -31,7 +31,7 @@ std::vector<CClutRowEntry> ListClutRows(const CReadResultList& list, const CRead
                         break;
                     CClutRowEntry e;
                     e.result = result;
-                    e.image = image.get();
+                    e.image = &*image;
                     e.data = image->m_pClut.get() + static_cast<size_t>(r) * w * 2;
                     e.number = image->m_source.number;
                     e.fileIndex = i;

@@ -76,14 +76,14 @@ void CVramScene::Gather(const CReadResultList& list, const CReadResult* only)
             const size_t at = index++;
             if (!record->m_vram.known)
                 continue;
-            m_images.push_back({record.get(), at, Footprint(*record)});
+            m_images.push_back({&*record, at, Footprint(*record)});
             const uint32_t w = record->m_layout.clutColors;
             if (!record->m_pClut || w == 0)
                 continue;
             for (uint32_t row = 0; row < record->m_layout.clutRows; ++row) {
                 if ((static_cast<uint64_t>(row) + 1) * w * 2 > record->m_nClutSize)
                     break;
-                m_cluts.push_back({record.get(), static_cast<int>(row),
+                m_cluts.push_back({&*record, static_cast<int>(row),
                                    QRect(record->m_vram.clutX, record->m_vram.clutY + static_cast<int>(row),
                                          static_cast<int>(w), 1)});
             }
