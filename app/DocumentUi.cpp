@@ -29,6 +29,7 @@ CWindowDocumentUi::~CWindowDocumentUi()
 }
 
 bool CWindowDocumentUi::ChooseOpenFile(std::string& path) { return ChooseOpenFilePath(m_parent, path); }
+bool CWindowDocumentUi::ChooseOpenFiles(std::vector<std::string>& paths) { return ChooseOpenFilePaths(m_parent, paths); }
 
 bool CWindowDocumentUi::ChooseFolder(std::string& folder, CFolderPanelValues& values)
 {

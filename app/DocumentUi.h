@@ -16,6 +16,7 @@ public:
     void SetParent(QWidget* parent) { m_parent = parent; }
 
     bool ChooseOpenFile(std::string& path) override;
+    bool ChooseOpenFiles(std::vector<std::string>& paths) override;
     bool ChooseFolder(std::string& folder, CFolderPanelValues& values) override;
     bool ChooseCollectionFile(CCollectionChoice& choice) override;
     void ShowMessage(const std::string& text) override;

@@ -19,6 +19,7 @@
 #include "document/QuarnDoc.h"
 #include "document/RegistryKey.h"
 #include "res/Menus.h"
+#include "res/StringIds.h"
 #include "res/Strings.h"
 #include "res/Texts.h"
 #include "ui/CommandManager.h"
@@ -100,6 +101,9 @@ void CMainFrame::CreateClient()
     // The upper row keeps its height; the information view takes what the window gains or loses.
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    // A shrinking window never squeezes the image pane to nothing.
+    m_info->setMinimumHeight(CTimInfoView::kMinimumHeight);
+    m_splitter->setCollapsible(1, false);
     setCentralWidget(m_splitter);
     connect(m_grid, &CQuarnView::ReadProgress, this, &CMainFrame::OnReadProgress, Qt::QueuedConnection);
     m_activeView = m_grid;
@@ -258,6 +262,7 @@ void CMainFrame::OnReadProgress(int code)
 {
     switch (code) {
     case PROGRESS_FILE_BEGIN: {
+        m_statusBar->SetPaneText(0, QString::fromUtf8(LoadStringText(str::StatusIdle)));
         m_statusBar->SetProgress(ProgressPercent());
         m_statusBar->ShowProgress(true);
         if (m_pProgress) {
@@ -276,8 +281,20 @@ void CMainFrame::OnReadProgress(int code)
         m_statusBar->SetPaneText(1, QString());
         m_statusBar->ShowProgress(false);
         m_progressTimer.stop();
+        ShowReadDone();
         break;
     }
+}
+
+// The message pane tells how many images the read found; a command's prompt
+// shows over it, and the idle text comes back when the next read starts.
+void CMainFrame::ShowReadDone()
+{
+    if (!m_doc)
+        return;
+    const size_t images = m_doc->m_results.GetImageCount();
+    m_statusBar->SetPaneText(
+        0, QString::fromStdString(FormatText(res::kReadDoneFormat, FormatNumber(static_cast<int64_t>(images)))));
 }
 
 void CMainFrame::PollProgress()
@@ -310,35 +327,33 @@ bool CMainFrame::AcceptsDrop(const QMimeData* mime) const
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+// A viewer takes nothing away from where a file came from: a drop is taken as
+// a copy whatever the source proposed, and refused when it offers no copy.
+bool CMainFrame::TakeAsCopy(QDropEvent* event) const
 {
-    if (AcceptsDrop(event->mimeData()))
-        event->acceptProposedAction();
-    else
+    if (!AcceptsDrop(event->mimeData()) || !(event->possibleActions() & Qt::CopyAction)) {
         event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
-void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (AcceptsDrop(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) { TakeAsCopy(event); }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     // A read may have started since the drag entered.
-    if (!AcceptsDrop(event->mimeData())) {
-        event->ignore();
+    if (!TakeAsCopy(event))
         return;
-    }
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
             paths.push_back(url.toLocalFile().toStdString());
     }
-    event->acceptProposedAction();
     m_doc->OpenDroppedFiles(paths);
 }
 

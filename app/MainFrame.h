@@ -52,6 +52,7 @@ public:
     bool IsProgressTimerActive() const { return m_progressTimer.isActive(); }
     // Timer 1's work: the bar follows the scan, repainted only when the percentage moves.
     void PollProgress();
+    void ShowReadDone();
     // The percentage of the file being read, from the progress block.
     int ProgressPercent() const;
 
@@ -83,6 +84,7 @@ private:
     void RestoreWindowState();
     void ApplyBrowseHeight();
     void SwitchPane();
+    bool TakeAsCopy(QDropEvent* event) const;
     bool AcceptsDrop(const QMimeData* mime) const;
 
     CQuarnDoc* m_doc;

@@ -73,7 +73,15 @@ void CPrgStatusBar::SetPaneText(int pane, const QString& text)
 {
     if (pane < 0 || pane > 2)
         return;
-    m_text[pane]->setText(text);
+    QLabel* label = m_text[pane];
+    label->setText(text);
+    // The count pane widens for a count longer than its design width (many
+    // thousand files) and goes back when the text is short again; the name
+    // pane keeps its width, a long name is cut there as it always was.
+    if (pane == 1) {
+        const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() + 4;
+        label->setFixedWidth(std::max(kPaneWidths[pane], needed) + 2 * label->frameWidth());
+    }
 }
 
 QString CPrgStatusBar::PaneText(int pane) const

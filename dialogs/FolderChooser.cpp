@@ -100,23 +100,34 @@ QFileDialog* CreateOpenFileDialog(QWidget* parent)
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setWindowTitle(QString::fromStdString(CommandToolTip(cmd::FileOpen)));
     dialog->setNameFilters(NameFiltersFromTable(LoadStringText(str::OpenFilter)));
     dialog->setDirectory(QString::fromStdString(DialogStartFolder()));
     return dialog;
 }
 
-bool ChooseOpenFilePath(QWidget* parent, std::string& path)
+bool ChooseOpenFilePaths(QWidget* parent, std::vector<std::string>& paths)
 {
     QFileDialog* dialog = CreateOpenFileDialog(parent);
     const bool ok = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     if (ok) {
-        path = dialog->selectedFiles().first().toStdString();
-        NoteFileUsed(path);
+        paths.clear();
+        for (const QString& f : dialog->selectedFiles())
+            paths.push_back(f.toStdString());
+        NoteFileUsed(paths.front());
     }
     delete dialog;
     return ok;
+}
+
+bool ChooseOpenFilePath(QWidget* parent, std::string& path)
+{
+    std::vector<std::string> paths;
+    if (!ChooseOpenFilePaths(parent, paths))
+        return false;
+    path = paths.front();
+    return true;
 }
 
 }  // namespace quarn

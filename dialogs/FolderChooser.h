@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document/Settings.h"
 
@@ -24,6 +25,8 @@ QFileDialog* CreateFolderChooser(QWidget* parent, const std::string& folder, con
 // Open with the filter of str::OpenFilter; one existing file. It starts in the
 // folder a file dialog last used in this run.
 bool ChooseOpenFilePath(QWidget* parent, std::string& path);
+// The same dialog with several files chosen at once (Ctrl and Shift in its list).
+bool ChooseOpenFilePaths(QWidget* parent, std::vector<std::string>& paths);
 QFileDialog* CreateOpenFileDialog(QWidget* parent);
 
 }  // namespace quarn

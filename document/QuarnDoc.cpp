@@ -262,11 +262,22 @@ void CQuarnDoc::OpenDroppedFiles(const std::vector<std::string>& paths)
     if (!any || !IsIdle())
         return;
     ClearUnlessAdding();
-    for (const std::string& path : paths) {
-        if (!path.empty())
-            m_fileList.push_back(path);
+    {
+        // A dropped folder is read as one on the command line: its files with
+        // the stored browse options, which can take a while to list.
+        CWaitCursor wait(m_ui);
+        for (const std::string& path : paths) {
+            std::error_code ec;
+            if (path.empty())
+                continue;
+            if (std::filesystem::is_directory(path, ec))
+                AddFolder(WithoutTrailingSeparator(path));
+            else
+                m_fileList.push_back(path);
+        }
     }
-    BeginReading();
+    if (!m_fileList.empty())
+        BeginReading();
 }
 
 void CQuarnDoc::AddFolder(const std::string& folder)
@@ -283,11 +294,14 @@ void CQuarnDoc::OnFileOpen()
 {
     if (!m_ui || !IsIdle())
         return;
-    std::string path;
-    if (!m_ui->ChooseOpenFile(path) || path.empty())
+    std::vector<std::string> paths;
+    if (!m_ui->ChooseOpenFiles(paths))
+        return;
+    paths.erase(std::remove(paths.begin(), paths.end(), std::string()), paths.end());
+    if (paths.empty())
         return;
     ClearUnlessAdding();
-    m_fileList.push_back(path);
+    m_fileList.insert(m_fileList.end(), paths.begin(), paths.end());
     BeginReading();
 }
 

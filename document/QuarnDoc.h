@@ -37,6 +37,15 @@ public:
     virtual ~IDocumentUi() = default;
     // Open (str::OpenFilter as filter); false when cancelled.
     virtual bool ChooseOpenFile(std::string& path) = 0;
+    // Open with several files at once; by default the one of ChooseOpenFile.
+    virtual bool ChooseOpenFiles(std::vector<std::string>& paths)
+    {
+        std::string path;
+        if (!ChooseOpenFile(path))
+            return false;
+        paths = {path};
+        return true;
+    }
     // Folder chooser with the browse options panel; the options are in/out
     // and only changed on OK. folder holds the last folder (may be empty).
     virtual bool ChooseFolder(std::string& folder, CFolderPanelValues& values) = 0;

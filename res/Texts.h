@@ -5,6 +5,10 @@ namespace quarn::res {
 
 // Status bar pane 1 while a read runs: the file's number (from 1) and the count.
 inline constexpr const char* kFileCountFormat = "ファイル数：%d/%d";
+// Our own: the line of a grid cell's tool tip with the image's number in its file.
+inline constexpr const char* kCellTipNumber = "画像番号：%d";
+// Our own: the status bar's message pane after a read, until the next message.
+inline constexpr const char* kReadDoneFormat = "読み込み完了：画像 %s 枚";
 
 // The colour chooser's added button, which makes a colour setting follow the
 // system window colour.

@@ -5,7 +5,9 @@
 #include <QToolTip>
 
 #include "reader/DiscTree.h"
+#include "res/StringIds.h"
 #include "res/Strings.h"
+#include "res/Texts.h"
 
 namespace quarn {
 
@@ -20,16 +22,34 @@ QString DiscPlaceTipText(const std::string& path, int64_t offset)
 
 bool ShowDiscPlaceTip(const QHelpEvent& event, QWidget* widget, const std::string& path, int64_t offset)
 {
-    const QString text = DiscPlaceTipText(path, offset);
+    return ShowPlainTip(event, widget, DiscPlaceTipText(path, offset));
+}
+
+QString CellTipText(const std::string& displayName, int32_t number, const std::string& path, int64_t offset)
+{
+    QString text = QString::fromStdString(LoadStringText(str::LabelFileName) + displayName + "\n" +
+                                          FormatText(res::kCellTipNumber, std::to_string(number)) + "\n" +
+                                          LoadStringText(str::LabelPosition) +
+                                          FormatText(LoadStringText(str::FormatPosition), {FormatNumber(offset)}));
+    const QString place = DiscPlaceTipText(path, offset);
+    if (!place.isEmpty())
+        text += QLatin1Char('\n') + place;
+    return text;
+}
+
+bool ShowPlainTip(const QHelpEvent& event, QWidget* widget, const QString& text)
+{
     if (text.isEmpty()) {
         QToolTip::hideText();
         return false;
     }
-    // A disc's names are whatever its maker wrote: shown as plain text, never
-    // as markup. Text Qt would take for markup is escaped; other text stays
-    // plain, which keeps a long path on one line.
-    QToolTip::showText(event.globalPos(),
-                       Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text, widget);
+    // Names are whatever a disc's or a file's maker wrote: shown as plain
+    // text, never as markup. Text with a '<' on any line is escaped (Qt looks
+    // for markup on the first line only); other text stays plain, which keeps
+    // a long path on one line.
+    const bool escape = text.contains(QLatin1Char('<')) || Qt::mightBeRichText(text);
+    QToolTip::showText(event.globalPos(), escape ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text,
+                       widget);
     return true;
 }
 

@@ -19,4 +19,13 @@ QString DiscPlaceTipText(const std::string& path, int64_t offset);
 // there is none. Returns true when a tip is shown.
 bool ShowDiscPlaceTip(const QHelpEvent& event, QWidget* widget, const std::string& path, int64_t offset);
 
+// What a grid cell's tip says of its image: the whole file name (the cell
+// cuts a long one short), the image's number and its offset, and its place
+// in a disc's files when it lies in one.
+QString CellTipText(const std::string& displayName, int32_t number, const std::string& path, int64_t offset);
+
+// Shows text as plain text (never as markup) for a tool tip request, or hides
+// the tip for an empty text; true when a tip is shown.
+bool ShowPlainTip(const QHelpEvent& event, QWidget* widget, const QString& text);
+
 }  // namespace quarn

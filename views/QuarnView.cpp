@@ -405,7 +405,10 @@ bool CQuarnView::viewportEvent(QEvent* event)
         return QAbstractScrollArea::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     std::string path;
+    std::string name;
     int64_t offset = -1;
+    int32_t number = 0;
+    bool found = false;
     {
         auto lock = m_doc->m_results.Lock();
         const int k = m_layout.HitTest(m_page, m_doc->m_results.GetImageCount(), help->pos().x(), help->pos().y());
@@ -414,12 +417,15 @@ bool CQuarnView::viewportEvent(QEvent* event)
         if (k >= 0 && m_doc->m_results.SeekImage(it, m_layout.FirstVisible(m_page) + static_cast<size_t>(k)))
             record = m_doc->m_results.GetNextImage(it);
         if (record && record->m_source.result) {
+            found = true;
             path = record->m_source.result->m_strPath;
+            name = record->m_source.result->m_strDisplayName;
             offset = record->m_source.offset;
+            number = record->m_source.number;
         }
     }
     // The tree is read outside the lock, so the reader never waits for it.
-    if (!ShowDiscPlaceTip(*help, viewport(), path, offset))
+    if (!ShowPlainTip(*help, viewport(), found ? CellTipText(name, number, path, offset) : QString()))
         event->ignore();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QMenu>
 #include <QPainter>
 
@@ -202,6 +203,13 @@ void CTimInfoView::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool CTimInfoView::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsScrollKey(key->key(), key->modifiers())) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
@@ -247,7 +255,55 @@ void CTimInfoView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (ScrollByKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool CTimInfoView::IsScrollKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+
+// With the keyboard in this view, the arrows, Page Up and Down and Home and
+// End move a zoomed image that is larger than the pane, as its bars do.
+bool CTimInfoView::ScrollByKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!IsScrollKey(key, modifiers))
+        return false;
+    QScrollBar* h = m_pImageWnd->horizontalScrollBar();
+    QScrollBar* v = m_pImageWnd->verticalScrollBar();
+    switch (key) {
+    case Qt::Key_Left: h->setValue(h->value() - kKeyStep); return true;
+    case Qt::Key_Right: h->setValue(h->value() + kKeyStep); return true;
+    case Qt::Key_Up: v->setValue(v->value() - kKeyStep); return true;
+    case Qt::Key_Down: v->setValue(v->value() + kKeyStep); return true;
+    case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case Qt::Key_Home:
+        h->setValue(h->minimum());
+        v->setValue(v->minimum());
+        return true;
+    case Qt::Key_End:
+        h->setValue(h->maximum());
+        v->setValue(v->maximum());
+        return true;
+    default: return false;
+    }
 }
 
 CCommandManager* CTimInfoView::Commands()

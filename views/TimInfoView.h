@@ -25,6 +25,11 @@ public:
     static constexpr int kExpandedStrip = 51;
     static constexpr int kCollapsedStrip = 3;
     static constexpr int kContextMenuId = 102;
+    // The least height the view keeps when the window shrinks: the strip and
+    // a pane that still shows a useful piece of the image between its bars.
+    static constexpr int kMinimumHeight = kExpandedStrip + 96;
+    // Pixels of the zoomed image an arrow key scrolls the pane by.
+    static constexpr int kKeyStep = 16;
 
     explicit CTimInfoView(CQuarnDoc* doc, QWidget* parent = nullptr);
     ~CTimInfoView() override;
@@ -58,9 +63,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    static bool IsScrollKey(int key, Qt::KeyboardModifiers modifiers);
+    bool ScrollByKey(int key, Qt::KeyboardModifiers modifiers);
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    // The file name line's tool tip: the image's place in a disc image's own files.
+    // The file name line's tool tip: the image's place in a disc image's own
+    // files. And the scroll keys, which are the window's grid keys too: while
+    // this view has the keyboard it claims them before the accelerators do.
     bool event(QEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusTipEvent>
 #include <QSplitter>
@@ -28,6 +29,9 @@
 #include "shell/AssocIcons.h"
 #include "ui/CommandManager.h"
 #include "views/QuarnView.h"
+#include "platform/File.h"
+#include "views/TimImageWnd.h"
+#include "views/TimInfoView.h"
 
 using namespace quarn;
 using quarn::test::TempDir;
@@ -87,24 +91,78 @@ protected:
     }
 
     // A drag of these paths; true when the frame took it.
-    bool Drop(const std::vector<std::string>& paths)
+    bool Drop(const std::vector<std::string>& paths, Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction)
     {
         QMimeData mime;
         QList<QUrl> urls;
         for (const std::string& p : paths)
             urls << QUrl::fromLocalFile(QString::fromStdString(p));
         mime.setUrls(urls);
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        // A file manager proposes a move when the user holds Shift.
+        QDragEnterEvent enter(QPoint(10, 10), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(frame.get(), &enter);
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(10, 10), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(frame.get(), &drop);
+        lastDropAction = drop.dropAction();
+        if (enter.isAccepted()) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        }
         return enter.isAccepted() && drop.isAccepted();
     }
 
     TempDir store;
     std::unique_ptr<CQuarnDoc> doc;
     std::unique_ptr<CMainFrame> frame;
+    Qt::DropAction lastDropAction = Qt::IgnoreAction;
 };
+
+// With the keyboard in the information view, the keys scroll a zoomed image
+// larger than the pane (the grid's arrow keys are the grid's only while it
+// has the keyboard), and a shrinking window keeps the pane usable.
+TEST_F(MainFrameTest, KeysScrollTheZoomedImageAndThePaneKeepsItsHeight)
+{
+    frame->resize(640, 520);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    TempDir dir;
+    quarn::test::TimShape shape;
+    shape.depth = 16;
+    shape.w = 400;
+    shape.h = 300;
+    const std::string path = dir.Write("big.tim", quarn::test::BuildTim(shape));
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::Mode::Read));
+    ASSERT_TRUE(doc->m_currentImage.ReadFrom(file));
+    doc->m_dZoom = 4.0;
+    CTimInfoView* info = frame->InfoView();
+    info->ShowCurrentImage();
+    info->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return info->hasFocus(); }));
+    frame->Commands()->UpdateActions();  // as the idle update does between keys
+    QScrollBar* h = info->ImageWnd()->horizontalScrollBar();
+    QScrollBar* v = info->ImageWnd()->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 100);
+    ASSERT_GT(v->maximum(), 100);
+    QTest::keyClick(info, Qt::Key_Right);
+    QTest::keyClick(info, Qt::Key_Right);
+    QTest::keyClick(info, Qt::Key_Down);
+    EXPECT_EQ(h->value(), 2 * CTimInfoView::kKeyStep);
+    EXPECT_EQ(v->value(), CTimInfoView::kKeyStep);
+    QTest::keyClick(info, Qt::Key_PageDown);
+    EXPECT_EQ(v->value(), CTimInfoView::kKeyStep + CTimImageWnd::kPageStep);
+    QTest::keyClick(info, Qt::Key_End);
+    EXPECT_EQ(h->value(), h->maximum());
+    EXPECT_EQ(v->value(), v->maximum());
+    QTest::keyClick(info, Qt::Key_Left);
+    EXPECT_EQ(h->value(), h->maximum() - CTimInfoView::kKeyStep);
+    QTest::keyClick(info, Qt::Key_Home);
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), 0);
+
+    frame->resize(640, 120);
+    QTest::qWait(20);
+    EXPECT_GE(info->height(), CTimInfoView::kMinimumHeight);
+}
 
 // One application icon: the disc with "TIM" that the launcher and the
 // association page show is the window's and the status bar's too.
@@ -144,11 +202,24 @@ TEST_F(MainFrameTest, ReadOfSeveralFilesShowsCountNameAndBarThenClears)
         frame->OnReadProgress(PROGRESS_FILE_END);
         EXPECT_EQ(frame->StatusBar()->Progress(), 100);
     }
+    // The read found 1,234 images: the message pane says so until the next read.
+    auto result = std::make_unique<CReadResult>();
+    CReadResult* raw = result.get();
+    doc->m_results.AddResult(std::move(result));
+    for (int i = 0; i < 1234; ++i)
+        doc->m_results.AddImage(raw, std::make_unique<CTimImage>());
     frame->OnReadProgress(PROGRESS_DONE);
     EXPECT_EQ(Pane(1), QString());
     EXPECT_EQ(Pane(2), QString());
     EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
     EXPECT_FALSE(frame->IsProgressTimerActive());
+    EXPECT_EQ(Pane(0), QStringLiteral("読み込み完了：画像 1,234 枚"));
+    frame->StatusBar()->showMessage(QStringLiteral("prompt"));
+    frame->StatusBar()->clearMessage();
+    EXPECT_EQ(Pane(0), QStringLiteral("読み込み完了：画像 1,234 枚")) << "a prompt shows over it, then it is back";
+    FillProgress(10, 0, 0, 1, "d.bin");
+    frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+    EXPECT_EQ(Pane(0), QStringLiteral(" "));
 }
 
 TEST_F(MainFrameTest, AbortedReadAndUnknownCodesClearToo)
@@ -214,7 +285,10 @@ TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
             done = true;
     }, Qt::QueuedConnection);
 
+    EXPECT_FALSE(Drop({a}, Qt::MoveAction)) << "a drop that can only move is refused";
+    EXPECT_TRUE(doc->m_fileList.empty());
     EXPECT_TRUE(Drop({a, b}));
+    EXPECT_EQ(lastDropAction, Qt::CopyAction) << "taken as a copy, never as a move";
     ASSERT_TRUE(WaitFor([&] { return done && doc->IsIdle(); }));
     EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
     EXPECT_EQ(doc->m_results.GetImageCount(), 2u);

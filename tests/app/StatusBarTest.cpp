@@ -1,6 +1,8 @@
 // The progress pane drawn off screen: fill, percentage and its two colours.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QFont>
 #include <QImage>
 #include <QPalette>
@@ -93,6 +95,16 @@ TEST(PrgStatusBar, PanesAndStates)
     EXPECT_EQ(bar.Pane(4)->width(), 16);
     bar.SetPaneText(2, QStringLiteral("a.bin"));
     EXPECT_EQ(bar.PaneText(2), QStringLiteral("a.bin"));
+    // The count pane shows a count of any length whole, and narrows again.
+    for (const char* count : {"ファイル数：1/2", "ファイル数：123456/1234567", "ファイル数：23680/150000"}) {
+        const QString text = QString::fromUtf8(count);
+        bar.SetPaneText(1, text);
+        auto* label = static_cast<QLabel*>(bar.Pane(1));
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(text)) << count;
+        EXPECT_GE(label->contentsRect().width(), 120);
+    }
+    bar.SetPaneText(1, QString());
+    EXPECT_EQ(bar.Pane(1)->contentsRect().width(), 120);
     // A prompt is shown over pane 0 and the idle text returns after it.
     bar.showMessage(QStringLiteral("ファイルを開く"));
     EXPECT_EQ(bar.PaneText(0), QStringLiteral("ファイルを開く"));

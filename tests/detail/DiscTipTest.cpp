@@ -8,6 +8,7 @@
 #include "DetailFixture.h"
 #include "common/IsoBuilder.h"
 #include "common/QtWait.h"
+#include "res/Strings.h"
 #include "views/QuarnView.h"
 #include "views/TimInfoView.h"
 
@@ -75,7 +76,7 @@ protected:
     int discs = 0;
 };
 
-TEST_F(DiscTipTest, GridCellShowsTheDiscPlace)
+TEST_F(DiscTipTest, GridCellShowsNameNumberOffsetAndTheDiscPlace)
 {
     AddRecord(inFile, 1);
     AddRecord(outside, 2);
@@ -89,8 +90,12 @@ TEST_F(DiscTipTest, GridCellShowsTheDiscPlace)
         const CCellRect cell = layout.Cell(k);
         return QPoint(cell.left + 10, cell.top + 10);
     };
-    EXPECT_TRUE(TipAt(view.viewport(), centre(0)).contains("/DATA/CHECK01.TIM + 16"));
-    EXPECT_EQ(TipAt(view.viewport(), centre(1)), QString());
+    const std::string name = DisplayNameOf(disc);
+    EXPECT_EQ(TipAt(view.viewport(), centre(0)).toStdString(),
+              "ファイル名：" + name + "\n画像番号：1\n画像位置：" + FormatNumber(inFile) + " byte\n/DATA/CHECK01.TIM + 16");
+    // Every cell has a tip; one outside the disc's files has no place line.
+    EXPECT_EQ(TipAt(view.viewport(), centre(1)).toStdString(),
+              "ファイル名：" + name + "\n画像番号：2\n画像位置：" + FormatNumber(outside) + " byte");
     EXPECT_EQ(TipAt(view.viewport(), centre(5)), QString());  // no image there
 }
 

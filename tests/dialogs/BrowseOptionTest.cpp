@@ -116,7 +116,7 @@ TEST(FolderChooser, ValuesReachTheCallerOnlyAfterOk)
 TEST(OpenDialog, FiltersOfTheStringTable)
 {
     std::unique_ptr<QFileDialog> dialog(CreateOpenFileDialog(nullptr));
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles) << "several files at once, as drops and the command line take them";
     EXPECT_EQ(dialog->nameFilters().size(), 2);
     EXPECT_TRUE(dialog->testOption(QFileDialog::HideNameFilterDetails));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("開く"));

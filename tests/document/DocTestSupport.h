@@ -33,6 +33,14 @@ protected:
 
 class FakeUi : public IDocumentUi {
 public:
+    bool ChooseOpenFiles(std::vector<std::string>& paths) override
+    {
+        if (openResults.empty())
+            return IDocumentUi::ChooseOpenFiles(paths);
+        ++openCalls;
+        paths = openResults;
+        return true;
+    }
     bool ChooseOpenFile(std::string& path) override
     {
         ++openCalls;
@@ -64,7 +72,8 @@ public:
     }
     void EndWaitCursor() override { --waitDepth; }
 
-    std::string openResult;  // empty: cancelled
+    std::string openResult;
+    std::vector<std::string> openResults;  // several files chosen at once  // empty: cancelled
     int openCalls = 0;
     bool folderAccept = false;
     std::string folderResult;

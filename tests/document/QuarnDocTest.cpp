@@ -372,6 +372,12 @@ TEST_F(DocTest, OpenFileClearsOnlyWhenAFileIsChosen)
     doc->OnCommand(cmd::FileOpen);
     EXPECT_EQ(log->hints, (Hints{HINT_CLEAR, HINT_LAYOUT, HINT_START_READING}));
     EXPECT_EQ(doc->m_fileList, Paths{"/some/new.tim"});
+
+    // Several files chosen at once are read in the order given.
+    FinishRead(*doc);
+    ui.openResults = {"/x/b.tim", "/x/a.tim", "/x/c.bin"};
+    doc->OnCommand(cmd::FileOpen);
+    EXPECT_EQ(doc->m_fileList, (Paths{"/x/b.tim", "/x/a.tim", "/x/c.bin"}));
 }
 
 class FolderDocTest : public DocTest {
@@ -411,6 +417,21 @@ TEST_F(FolderDocTest, AddFolderUsesTheFourPanelSettings)
             expected.push_back(d + "/" + n);
         EXPECT_EQ(doc->m_fileList, expected) << c.subFolder << c.ext << c.mov << c.str;
     }
+}
+
+// A dropped folder is read as one named on the command line: its files with
+// the stored browse options, beside the files dropped with it.
+TEST_F(FolderDocTest, DroppedFolderIsReadWithTheStoredBrowseOptions)
+{
+    doc->m_set.subFolder = 1;
+    doc->m_set.ext = 1;
+    doc->m_set.mov = 1;
+    const std::string loose = dir.Write("loose.bin", {1});
+    doc->OpenDroppedFiles({loose, d + "/"});
+    EXPECT_EQ(doc->m_fileList, (Paths{loose, d + "/b.tim", d + "/movie.str", d + "/sub/f"}));
+    EXPECT_EQ(log->hints, (Hints{HINT_CLEAR, HINT_LAYOUT, HINT_START_READING}));
+    EXPECT_EQ(ui.waitDepth, 0);
+    EXPECT_EQ(doc->m_set.subFolder, 1u) << "the options stay as stored";
 }
 
 TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
