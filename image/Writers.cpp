@@ -22,28 +22,26 @@ uint32_t TimWidthUnits(int depth, uint32_t width)
     }
 }
 
+// Written beside and moved into place only while the name is free, so a
+// failed or interrupted write leaves nothing under it.
 bool WriteNew(const std::string& path, const uint8_t* a, size_t an, const uint8_t* b, size_t bn,
               CWriteStatus& status)
 {
-    CFile file;
-    if (!file.Open(path, CFile::Mode::CreateNew, &status.cause, &status.osError)) {
-        status.exists = status.osError == EEXIST;
-        return false;
-    }
-    status.created = true;
-    try {
-        if (an)
-            file.Write(a, an);
-        if (bn)
-            file.Write(b, bn);
-    } catch (const CFileException& e) {
-        status.cause = e.Cause();
-        status.osError = e.OsError();
-        file.Close();
-        return false;  // what was written stays, and is reported as a failure
-    }
-    // A failed close can be the first news that the data never reached the disk.
-    return file.Close(&status.cause, &status.osError);
+    bool taken = false;
+    const FileWriteResult r = WriteNewFileByRename(
+        path,
+        [&](CFile& file) {
+            status.created = true;
+            if (an)
+                file.Write(a, an);
+            if (bn)
+                file.Write(b, bn);
+        },
+        &taken);
+    status.exists = taken;
+    status.cause = r.cause;
+    status.osError = r.osError;
+    return r.Ok();
 }
 
 }  // namespace
@@ -57,8 +55,8 @@ bool WriteFileParts(const std::string& path, WriteMode mode, const uint8_t* a, s
     if (mode == WriteMode::CreateNew)
         return WriteNew(path, a, an, b, bn, s);
 
-    // Nothing there yet: a new file needs no temporary one. A name taken
-    // meanwhile falls through to the replacement.
+    // Nothing there yet: made as a new file, which never replaces one. A name
+    // taken meanwhile falls through to the replacement.
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         if (WriteNew(path, a, an, b, bn, s))
@@ -134,6 +132,25 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSi
     return WriteFileParts(path, mode, header.data(), header.size(), dib, dib ? dibSize : 0, status);
 }
 
+std::string ReplaceControlCharacters(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<uint8_t>(name[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += '_';
+        } else if (c == 0xC2 && i + 1 < name.size() && static_cast<uint8_t>(name[i + 1]) >= 0x80 &&
+                   static_cast<uint8_t>(name[i + 1]) < 0xA0) {
+            out += '_';  // U+0080 to U+009F, the C1 controls
+            ++i;
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
+}
+
 size_t Utf8Prefix(const std::string& text, size_t max)
 {
     if (text.size() <= max)
@@ -147,7 +164,7 @@ size_t Utf8Prefix(const std::string& text, size_t max)
 std::string DefaultImageName(const std::string& displayName, int32_t number, int clutRows, int paletteIndex,
                              size_t maxBytes)
 {
-    std::string name = displayName;
+    std::string name = ReplaceControlCharacters(displayName);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);

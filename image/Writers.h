@@ -14,7 +14,8 @@ class CTimImage;
 // How a writer makes its file. Neither way ever opens the target through a
 // symbolic link or writes into a file that already exists.
 enum class WriteMode {
-    // A new file (O_EXCL | O_NOFOLLOW); a name that is taken fails with exists set.
+    // A new file, written beside and moved to its name only while that is
+    // free; a name that is taken fails with exists set.
     CreateNew,
     // Where the user chose to replace what is there: the content goes to a
     // temporary file beside the target, which is renamed over it once it is
@@ -26,7 +27,7 @@ enum class WriteMode {
 
 // What a failed write reports.
 struct CWriteStatus {
-    bool created = false;  // a file was made (a partial one may stay in CreateNew mode)
+    bool created = false;  // the file was made and its writing began (none stays after a failure)
     bool exists = false;   // CreateNew: the name was taken
     int32_t cause = 0;     // the file exception's cause code; 0 on success
     int osError = 0;       // errno of the step that failed
@@ -53,11 +54,16 @@ bool WriteBitmapFile(const std::string& path, const uint8_t* dib, uint32_t dibSi
 // UTF-8 character boundary.
 size_t Utf8Prefix(const std::string& text, size_t max);
 
+// The name with each control character (C0, DEL, and C1 as UTF-8) as '_':
+// no name Quarn makes carries a newline, an escape or a bell into a listing
+// or a terminal.
+std::string ReplaceControlCharacters(const std::string& name);
+
 // The file name an export offers for an image: the display name cut at its
 // last dot (a leading dot stays), "_" and the image's number, and for an image
 // with more than one palette "_" and the palette shown counting from 1. The
 // display name is shortened on a character boundary so that the whole name
-// stays within maxBytes.
+// stays within maxBytes, and its control characters become '_'.
 std::string DefaultImageName(const std::string& displayName, int32_t number, int clutRows, int paletteIndex,
                              size_t maxBytes);
 

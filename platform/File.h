@@ -58,8 +58,10 @@ public:
     // Opens for reading (others may read and write meanwhile) or creates/truncates
     // for writing. Only regular files and block devices are opened for reading:
     // FIFOs, sockets and character devices could block or never end, so they are
-    // refused as access denied.
-    bool Open(const std::string& path, Mode mode, int32_t* cause = nullptr, int* osError = nullptr);
+    // refused as access denied. A file CreateNew makes gets permissions (less
+    // the umask).
+    bool Open(const std::string& path, Mode mode, int32_t* cause = nullptr, int* osError = nullptr,
+              unsigned permissions = 0666);
     void OpenOrThrow(const std::string& path, Mode mode);
     bool IsOpen() const { return m_fd >= 0; }
     // Closes the descriptor. False (with the cause) when close() reported an
@@ -104,9 +106,12 @@ struct FileWriteResult {
 
 // Writes a whole file so that a failure loses nothing: write() gets a new
 // temporary file in the target's folder (the same file system, so the rename is
-// atomic), which is then fsynced, closed with its result checked, given the
-// permission bits of the file it replaces, and renamed over the target. On
-// any failure the temporary file is removed and the target is untouched.
+// atomic), which is then fsynced, closed with its result checked, and renamed
+// over the target. The temporary file has the permission bits of the file it
+// replaces before the first byte is written (private until then), or a new
+// file's usual bits. On any failure the temporary file is removed and the
+// target is untouched; temporary files of the same target's naming that a
+// process which no longer runs left behind are removed on the way.
 //
 // write() writes through the CFile from position 0 and signals failure by
 // throwing: a CFileException's cause and errno are reported; any other
@@ -118,6 +123,18 @@ struct FileWriteResult {
 // Because the new content arrives by rename, a program that
 // still has the old file open keeps reading the old content.
 FileWriteResult WriteFileByRename(const std::string& path, const std::function<void(CFile&)>& write);
+
+// The same for a file that must be new: the finished temporary file is moved
+// to the name only while nothing has that name (renameat2 RENAME_NOREPLACE,
+// or a hard link), so a failed or interrupted write never leaves a partial
+// file under it and nothing there is ever replaced. A taken name fails with
+// osError EEXIST and nameTaken set. Not fsynced: an export writes thousands.
+FileWriteResult WriteNewFileByRename(const std::string& path, const std::function<void(CFile&)>& write,
+                                     bool* nameTaken = nullptr);
+
+// Removes the temporary files of the writes under way in this process. Safe
+// in a signal handler: a program that dies of SIGINT or SIGTERM calls it first.
+void RemoveTemporaryFilesNow();
 
 // The file name shown for a path: its last component.
 std::string DisplayNameOf(const std::string& path);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <set>
 
 #include "image/ByteOrder.h"
+#include "image/Writers.h"
 
 namespace quarn {
 namespace {
@@ -56,8 +58,7 @@ void CDiscTree::Clear()
 {
     m_dirs.clear();
     m_files.clear();
-    m_order.clear();
-    m_reach.clear();
+    m_spans.clear();
     m_leftOut = 0;
 }
 
@@ -156,22 +157,49 @@ bool CDiscTree::ReadDirectory(IDiscSectors& disc, uint32_t dirIndex, uint32_t se
 
 void CDiscTree::Index()
 {
-    m_order.clear();
+    m_spans.clear();
+    std::vector<uint32_t> order;
     for (uint32_t i = 0; i < m_files.size(); ++i)
         if (m_files[i].length > 0)
-            m_order.push_back(i);
+            order.push_back(i);
     // By first byte; among equal starts the later file first, so that the
-    // backward walk of PlaceOf meets the first in directory order first.
-    std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) {
+    // first in directory order comes last and takes the bytes they share.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         return m_files[a].sector != m_files[b].sector ? m_files[a].sector < m_files[b].sector : a > b;
     });
-    m_reach.resize(m_order.size());
-    uint64_t reach = 0;
-    for (size_t k = 0; k < m_order.size(); ++k) {
-        const File& f = m_files[m_order[k]];
-        reach = std::max(reach, uint64_t(f.sector) * kSector + f.length);
-        m_reach[k] = reach;
+    auto startOf = [&](uint32_t i) { return uint64_t(m_files[i].sector) * kSector; };
+    auto endOf = [&](uint32_t i) { return startOf(i) + m_files[i].length; };
+    auto mark = [&](uint64_t at, uint32_t file) {
+        if (!m_spans.empty() && m_spans.back().start == at)
+            m_spans.back().file = file;
+        else
+            m_spans.push_back(Span{at, file});
+        // Neighbours with the same answer are one span.
+        if (m_spans.size() >= 2 && m_spans[m_spans.size() - 2].file == file)
+            m_spans.pop_back();
+    };
+    // The files whose bytes may still be the answer, the one that wins on
+    // top. Each file pushed starts last of all so far, so it wins wherever
+    // it reaches; those below it that end no later can never win again and
+    // go. The ends therefore fall from the bottom up, and when the top one
+    // ends the next below, still open, takes over.
+    std::vector<uint32_t> open;
+    auto closeUntil = [&](uint64_t at) {
+        while (!open.empty() && endOf(open.back()) <= at) {
+            const uint64_t end = endOf(open.back());
+            open.pop_back();
+            mark(end, open.empty() ? kNoFile : open.back());
+        }
+    };
+    for (uint32_t i : order) {
+        closeUntil(startOf(i));
+        while (!open.empty() && endOf(open.back()) <= endOf(i))
+            open.pop_back();
+        open.push_back(i);
+        mark(startOf(i), i);
     }
+    closeUntil(UINT64_MAX);
+    m_spans.shrink_to_fit();
 }
 
 std::string CDiscTree::PathOf(const File& file) const
@@ -192,17 +220,12 @@ std::optional<CDiscPlace> CDiscTree::PlaceOf(uint64_t sector, uint32_t byte) con
     if (byte >= kSector || sector > UINT32_MAX)
         return std::nullopt;
     const uint64_t at = sector * kSector + byte;
-    // The files that start at or before the byte, walked back while one of
-    // them may still reach it.
-    auto it = std::upper_bound(m_order.begin(), m_order.end(), sector,
-                               [&](uint64_t s, uint32_t i) { return s < m_files[i].sector; });
-    for (size_t k = static_cast<size_t>(it - m_order.begin()); k > 0 && m_reach[k - 1] > at; --k) {
-        const File& f = m_files[m_order[k - 1]];
-        const uint64_t start = uint64_t(f.sector) * kSector;
-        if (at < start + f.length)
-            return CDiscPlace{PathOf(f), f.base + (at - start)};
-    }
-    return std::nullopt;
+    auto it = std::upper_bound(m_spans.begin(), m_spans.end(), at,
+                               [](uint64_t a, const Span& s) { return a < s.start; });
+    if (it == m_spans.begin() || std::prev(it)->file == kNoFile)
+        return std::nullopt;
+    const File& f = m_files[std::prev(it)->file];
+    return CDiscPlace{PathOf(f), f.base + (at - uint64_t(f.sector) * kSector)};
 }
 
 // ---- disc image files ----------------------------------------------------
@@ -304,12 +327,10 @@ std::string DiscFileStem(const std::string& discPath)
     const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     if (dot != std::string::npos && dot > nameAt)
         path.resize(dot);
-    for (char& c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+    for (char& c : path)
+        if (c == '/' || c == '\\')
             c = '_';
-    }
-    return path;
+    return ReplaceControlCharacters(path);
 }
 
 }  // namespace quarn

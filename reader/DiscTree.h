@@ -76,9 +76,16 @@ private:
     std::vector<Dir> m_dirs;
     std::vector<File> m_files;
     size_t m_leftOut = 0;
-    // Indexes of non-empty files by first byte; m_reach[k]: the furthest end of m_order[0..k].
-    std::vector<uint32_t> m_order;
-    std::vector<uint64_t> m_reach;
+    // The disc's bytes cut where the answer of PlaceOf changes: from
+    // m_spans[k].start on (to the next start) the bytes lie in file
+    // m_spans[k].file, or in none (kNoFile). Built once per tree, so that a
+    // look-up is one binary search however the files overlap.
+    static constexpr uint32_t kNoFile = UINT32_MAX;
+    struct Span {
+        uint64_t start;
+        uint32_t file;
+    };
+    std::vector<Span> m_spans;
 };
 
 // A disc image file: a plain ISO image (2048-byte sectors) or a raw CD image

@@ -1,5 +1,7 @@
 #include "reader/FileList.h"
 
+#include "reader/CueSheet.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -44,8 +46,9 @@ public:
 
     void Add(const std::string& folder)
     {
-        // A folder entered once is never entered again, so a symbolic link
-        // back up the tree (or two links to one folder) cannot loop.
+        // The folder named by the caller is entered even through a link;
+        // below it links to folders are passed by. A folder entered once is
+        // never entered again all the same (bind mounts can loop too).
         struct stat st {};
         if (::stat(folder.c_str(), &st) != 0) {
             Failed(folder, errno);
@@ -76,7 +79,12 @@ public:
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
             std::string full = Join(folder, name);
-            if (IsFolder(full, entry->d_type)) {
+            const Kind kind = KindOf(full, entry->d_type);
+            // A link to a folder is not followed, as find does not: a link
+            // to "/" (like /proc/self/root) would read the whole system.
+            if (kind == Kind::LinkToFolder)
+                continue;
+            if (kind == Kind::Folder) {
                 if (m_options.subFolder)
                     subFolders.push_back(std::move(full));
                 continue;
@@ -102,16 +110,23 @@ private:
             m_failures->push_back({folder, err});
     }
 
-    static bool IsFolder(const std::string& full, unsigned char type)
+    enum class Kind { File, Folder, LinkToFolder };
+    static Kind KindOf(const std::string& full, unsigned char type)
     {
         if (type == DT_DIR)
-            return true;
+            return Kind::Folder;
         if (type != DT_LNK && type != DT_UNKNOWN)
-            return false;
-        // A link counts as what it points to; a broken link as a file, which
-        // the reader then reports as not found.
+            return Kind::File;
         struct stat st {};
-        return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (::lstat(full.c_str(), &st) != 0)
+            return Kind::File;  // gone meanwhile: the reader reports it
+        if (S_ISDIR(st.st_mode))
+            return Kind::Folder;
+        if (!S_ISLNK(st.st_mode))
+            return Kind::File;
+        // A link to a file counts as that file; a broken link as a file,
+        // which the reader then reports as not found.
+        return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? Kind::LinkToFolder : Kind::File;
     }
 
     const CFolderOptions& m_options;
@@ -147,6 +162,78 @@ std::vector<std::string> SplitCommandLine(const std::string& text)
     if (!piece.empty())
         pieces.push_back(std::move(piece));
     return pieces;
+}
+
+namespace {
+
+// A file as the file system knows it, or its path when it is not there.
+struct CFileKey {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string path;
+    bool operator<(const CFileKey& o) const
+    {
+        if (exists != o.exists)
+            return exists < o.exists;
+        if (exists)
+            return std::pair(dev, ino) < std::pair(o.dev, o.ino);
+        return path < o.path;
+    }
+};
+
+CFileKey KeyOf(const std::string& path)
+{
+    CFileKey key;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        key.exists = true;
+        key.dev = st.st_dev;
+        key.ino = st.st_ino;
+    } else {
+        key.path = path;
+    }
+    return key;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandCueSheets(const std::vector<std::string>& files)
+{
+    struct CEntry {
+        std::string path;
+        bool fromSheet;
+    };
+    std::vector<CEntry> entries;
+    std::set<CFileKey> named;  // every file a sheet of the list names
+    std::set<CFileKey> listed; // the track files already in the result
+    for (const std::string& file : files) {
+        CCueSheet sheet;
+        if (!IsCueName(file) || !ReadCueSheet(file, sheet)) {
+            entries.push_back({file, false});
+            continue;
+        }
+        const CFileKey self = KeyOf(file);
+        for (const CCueFile& f : sheet.files) {
+            const std::string path = CueFilePath(file, f.name);
+            const CFileKey key = KeyOf(path);
+            // A sheet is never read through a sheet: not itself, not another.
+            if (IsCueName(path) || (key.exists && !(key < self) && !(self < key)))
+                continue;
+            named.insert(key);
+            if (f.HasData() && listed.insert(key).second)
+                entries.push_back({path, true});
+        }
+    }
+    std::vector<std::string> out;
+    out.reserve(entries.size());
+    for (CEntry& e : entries) {
+        // A track file a sheet of the list names is read through the sheet.
+        if (!e.fromSheet && named.count(KeyOf(e.path)))
+            continue;
+        out.push_back(std::move(e.path));
+    }
+    return out;
 }
 
 }  // namespace quarn

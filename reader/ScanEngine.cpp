@@ -19,6 +19,7 @@
 #include "image/Writers.h"
 #include "platform/File.h"
 #include "reader/ChunkReader.h"
+#include "reader/FileList.h"
 #include "reader/IdSearch.h"
 
 namespace quarn {
@@ -102,6 +103,14 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
 // What one run of the file produced, in offset order.
 struct CChunkOut {
     std::vector<std::unique_ptr<CTimImage>> records;
+    // For a sink that takes text: each image's text on either side of its
+    // number, one after the other in `text`.
+    struct CMark {
+        int64_t offset;
+        size_t begin, split, end;
+    };
+    std::string text;
+    std::vector<CMark> marks;
     bool dumped = false;     // the records hold their pixel data for the dump folder
     int32_t errorCause = 0;  // a read error (or the file's early end) cut the run here
     int errorOs = 0;
@@ -112,6 +121,8 @@ struct CChunkOut {
     void Reset()
     {
         records.clear();
+        text.clear();
+        marks.clear();
         dumped = false;
         errorCause = 0;
         errorOs = 0;
@@ -130,6 +141,7 @@ struct CFileJob {
     bool dump = false;
     const CManualResetEvent* abort = nullptr;
     const std::atomic<bool>* stop = nullptr;
+    const IScanSink* textSink = nullptr;  // the sink makes text of the records on the workers
 };
 
 // Searches one run of a file at a time: reads it into its own buffer,
@@ -159,6 +171,8 @@ private:
     std::vector<CStreamPiece> m_pieces;
     std::vector<CDeferred> m_deferred;
     std::vector<uint8_t> m_scratch;
+    CTimImage m_work;  // records made only to become text
+    std::string m_before, m_after;
     bool m_dumpNow = false;
     bool m_stopped = false;
     bool m_fileFollows = false;  // a candidate that runs past the run may be read from the file
@@ -231,7 +245,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     }
     m_fileFollows = whole && readEnd < length;
 
-    const size_t made = out.records.size();
+    const size_t made = out.records.size() + out.marks.size();
     try {
         for (const CDeferred& d : m_deferred) {
             Settle(d);
@@ -247,9 +261,11 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
         }
     }
     // Deferred candidates may lie before records made ahead of them.
-    if (out.records.size() > made && made > 0)
+    if (out.records.size() + out.marks.size() > made && made > 0) {
         std::sort(out.records.begin(), out.records.end(),
                   [](const auto& a, const auto& b) { return a->m_source.offset < b->m_source.offset; });
+        std::sort(out.marks.begin(), out.marks.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+    }
 }
 
 void CChunkWorker::Search(size_t piece, size_t own)
@@ -359,6 +375,23 @@ void CChunkWorker::Settle(const CDeferred& d)
 void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t fileOffset)
 {
     const CScanOptions& options = *m_job->options;
+    if (m_job->textSink && !m_dumpNow) {
+        // Made, turned into text and freed on this thread.
+        m_work.Clear();
+        m_work.MakeThumbnailFrom(tim, layout, options.thumbWidth, options.thumbHeight);
+        m_work.m_source.result = m_job->result;
+        m_work.m_source.offset = static_cast<int64_t>(fileOffset);
+        m_work.m_source.number = 0;
+        m_before.clear();
+        m_after.clear();
+        m_job->textSink->MakeText(*m_job->result, m_work, m_before, m_after);
+        m_work.Clear();
+        const size_t begin = m_out->text.size();
+        m_out->text += m_before;
+        m_out->text += m_after;
+        m_out->marks.push_back({static_cast<int64_t>(fileOffset), begin, begin + m_before.size(), m_out->text.size()});
+        return;
+    }
     auto record = std::make_unique<CTimImage>();
     if (!m_dumpNow) {
         record->MakeThumbnailFrom(tim, layout, options.thumbWidth, options.thumbHeight);
@@ -490,8 +523,10 @@ unsigned DefaultScanWorkers()
     return static_cast<unsigned>(std::clamp(n, 1, static_cast<int>(kMaxWorkers)));
 }
 
-bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOptions& options, IScanSink& sink)
+bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CScanOptions& options, IScanSink& sink)
 {
+    // A cue sheet is read as the track files it names.
+    const std::vector<std::string> files = ExpandCueSheets(requested);
     const unsigned workers = std::clamp(m_tuning.workers ? m_tuning.workers : DefaultScanWorkers(), 1u, kMaxWorkers);
     const size_t chunkBase =
         m_tuning.chunkBytes ? m_tuning.chunkBytes : static_cast<size_t>(ClampReadMB(options.readMB)) * kMiB;
@@ -541,6 +576,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
         job.dump = dump;
         job.abort = &m_abort;
         job.stop = &stop;
+        job.textSink = sink.TakesText(*result) ? &sink : nullptr;
 
         int32_t number = 1;
         // Passes one run's records on in order; false when the file ends there.
@@ -569,6 +605,19 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOp
                     ++number;
             }
             out.records.clear();
+            const std::string_view text(out.text);
+            for (const CChunkOut::CMark& mark : out.marks) {
+                if (m_abort.IsSet()) {
+                    aborted = true;
+                    return false;
+                }
+                m_progress.position.store(static_cast<uint64_t>(mark.offset), std::memory_order_relaxed);
+                sink.AddText(m_list, result, number, text.substr(mark.begin, mark.split - mark.begin),
+                             text.substr(mark.split, mark.end - mark.split));
+                any = true;
+                if (number < INT32_MAX)
+                    ++number;
+            }
             if (any)
                 sink.EndOfBatch(*result);
             if (out.errorCause != 0) {

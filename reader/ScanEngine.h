@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/ReadResult.h"
@@ -35,6 +36,24 @@ public:
     // The images of one run of the file have all been handed to AddImage; a
     // sink that passes them on in batches may pass the batch now.
     virtual void EndOfBatch(CReadResult& /*result*/) {}
+
+    // A sink that keeps nothing of a record but a line of text may have the
+    // lines made on the worker threads that make (and then free) the
+    // records: it returns true here, asked once per file before its first
+    // image, and AddText then receives that file's images instead of AddImage
+    // (AddImage still serves runs whose records must be kept whole).
+    virtual bool TakesText(const CReadResult& /*result*/) { return false; }
+    // On a worker thread, for records of several runs at once: the record's
+    // text on either side of its number, which is not known yet.
+    virtual void MakeText(const CReadResult& /*result*/, const CTimImage& /*record*/, std::string& /*before*/,
+                          std::string& /*after*/) const
+    {
+    }
+    // In order, like AddImage: the image numbered `number`, as MakeText made it.
+    virtual void AddText(CReadResultList& /*list*/, CReadResult* /*result*/, int32_t /*number*/,
+                         std::string_view /*before*/, std::string_view /*after*/)
+    {
+    }
 };
 
 struct CScanOptions {
@@ -63,8 +82,9 @@ public:
     CScanEngine(CReadResultList& list, CReadProgress& progress, CManualResetEvent& abort)
         : m_list(list), m_progress(progress), m_abort(abort) {}
 
-    // Scans the files in order, appending one read result per file. Returns
-    // false when the abort event stopped it.
+    // Scans the files in order, appending one read result per file; a cue
+    // sheet gives one for each data track file it names (ExpandCueSheets).
+    // Returns false when the abort event stopped it.
     bool ScanFiles(const std::vector<std::string>& files, const CScanOptions& options, IScanSink& sink);
 
     void SetTuning(const CScanTuning& tuning) { m_tuning = tuning; }

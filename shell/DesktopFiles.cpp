@@ -162,7 +162,10 @@ std::string DesktopEntry(const std::string& programPath, bool registered)
                        "Icon=quarn\n";
     text += "Exec=" + ExecArgument(programPath) + " %F\n";
     text += "TryExec=" + StringValue(programPath) + "\n";
-    text += std::string("MimeType=") + kMimeType + ";\n";
+    text += std::string("MimeType=") + kMimeType + ";";
+    for (const char* alias : kMimeAliases)
+        text += std::string(alias) + ";";
+    text += std::string(kDiscMimeTypes) + "\n";
     text += "Terminal=false\n"
             "Categories=Graphics;Viewer;\n";
     if (registered)

@@ -8,7 +8,14 @@
 namespace quarn::desktop {
 
 inline constexpr const char* kMimeType = "image/x-tim";
+// Disc images Quarn reads too (cue sheets, CD images, CHD), as
+// shared-mime-info names them: offered in "Open with", never made the default.
+inline constexpr const char* kDiscMimeTypes = "application/x-cue;application/x-cd-image;application/x-mame-chd;";
 inline constexpr const char* kDesktopId = "quarn.desktop";
+// The other names TIM files go by (file(1) says image/x-sony-tim): aliases in
+// the package, and named in the entry and the default as well, because some
+// desktops' tools look a file's type up without resolving aliases.
+inline constexpr const char* kMimeAliases[] = {"image/tim", "image/x-sony-tim"};
 inline constexpr const char* kDefaultGroup = "[Default Applications]";
 // Marks a desktop entry as written by a registration, so that undoing it
 // removes only what it wrote.

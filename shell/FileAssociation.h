@@ -32,9 +32,14 @@ std::unique_ptr<ICommandRunner> MakeProcessRunner();
 
 // What the user's folders say about our association.
 struct CAssociationStatus {
-    bool registered = false;  // our desktop entry and MIME package are in place
+    bool registered = false;  // our desktop entry, MIME package and every icon are in place
+    bool entry = false;       // our desktop entry (one that says it is a registration's)
+    bool package = false;     // the MIME package
+    int icons = 0;            // icon files in place, of iconFiles
+    int iconFiles = 0;
     int iconIndex = -1;       // the icon the MIME package names, -1 when unknown
     bool isDefault = false;   // mimeapps.list names quarn.desktop for image/x-tim
+    std::string listProblem;  // why the default is not known (the list unreadable), else empty
 };
 
 class CFileAssociation {
@@ -57,11 +62,14 @@ public:
     bool RegisterVerb(const std::string& verb, const std::string& displayText);
     bool NotifyShell();
 
-    // The three steps with Quarn's own values and the given icon.
+    // The three steps with Quarn's own values and the given icon. A first
+    // registration that fails removes what it wrote.
     bool Register(int iconIndex);
     // Restores the default the user had before the first registration (unless
     // they chose another since), removes our files and updates the databases.
-    // True also when nothing was registered.
+    // True also when nothing was registered. Every part is done that can be:
+    // a list that cannot be read keeps our default (ErrorText says so) but
+    // our files still go.
     bool Unregister();
     CAssociationStatus Status() const;
 
@@ -75,9 +83,13 @@ private:
     bool Fail(std::string why);
     // Empty when the program path can be registered, otherwise why not.
     std::string ProgramProblem() const;
+    // Empty when the folders can be written to by name, otherwise why not.
+    std::string FolderProblem() const;
     std::string DataPath(const char* relative) const;
     std::string MimeappsPath() const;
     bool SaveEarlierFiles();
+    // Unregister; without list, mimeapps.list is left as it is.
+    bool Undo(bool list);
     bool UpdateDatabases(bool expectType);
 
     CXdgDirs m_dirs;
@@ -93,6 +105,7 @@ private:
     int m_nIconIndex = -1;
     bool m_bTypeRegistered = false;
     bool m_bVerbRegistered = false;
+    bool m_bListWritten = false;  // RegisterVerb changed mimeapps.list
 };
 
 // The association the window's settings page drives. Tests put a factory of

@@ -8,23 +8,39 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/File.h"
+#include "platform/Utf8.h"
 
 namespace quarn {
 namespace {
+
+// Paths stay the bytes the environment holds: a name that is not UTF-8 is
+// neither "repaired" into another folder's name nor lost.
+std::string CleanPath(const std::string& path)
+{
+    std::string clean = std::filesystem::path(path).lexically_normal().string();
+    while (clean.size() > 1 && clean.back() == '/')
+        clean.pop_back();
+    return clean;
+}
 
 std::string HomeFolder(const char* variable, const char* fallback)
 {
     // The base-directory rules: a relative value is invalid and ignored.
     const char* value = std::getenv(variable);
     if (value && value[0] == '/')
-        return QDir::cleanPath(QString::fromLocal8Bit(value)).toStdString();
+        return CleanPath(value);
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') {
         const passwd* user = getpwuid(getuid());
         home = user && user->pw_dir ? user->pw_dir : "";
     }
-    return QDir::cleanPath(QString::fromLocal8Bit(home) + QLatin1String(fallback)).toStdString();
+    return CleanPath(std::string(home) + fallback);
 }
 
 }  // namespace
@@ -35,13 +51,49 @@ CXdgDirs CXdgDirs::FromEnvironment()
     dirs.dataHome = HomeFolder("XDG_DATA_HOME", "/.local/share");
     dirs.configHome = HomeFolder("XDG_CONFIG_HOME", "/.config");
     if (const char* current = std::getenv("XDG_CURRENT_DESKTOP")) {
-        for (const QString& name : QString::fromLocal8Bit(current).split(u':', Qt::SkipEmptyParts))
-            dirs.desktops.push_back(name.toLower().toStdString());
+        // Each name becomes part of a file name: one with a slash or bytes
+        // that are not UTF-8 names no desktop's list.
+        for (const QString& name : QString::fromUtf8(current).split(u':', Qt::SkipEmptyParts)) {
+            const std::string lower = name.toLower().toStdString();
+            if (assoc::IsUtf8(current) && lower.find('/') == std::string::npos && lower != "." && lower != "..")
+                dirs.desktops.push_back(lower);
+        }
     }
     return dirs;
 }
 
 namespace assoc {
+
+bool IsUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8CharAt(text, i);
+        if (!n)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string Shown(const std::string& path)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < path.size();) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        const size_t n = c >= 0x20 && c != 0x7F ? Utf8CharAt(path, i) : 0;
+        if (n) {
+            out.append(path, i, n);
+            i += n;
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            ++i;
+        }
+    }
+    return out;
+}
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
@@ -96,7 +148,16 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, std::string& error
 
 bool WriteOwnFile(const QString& path, const QByteArray& bytes, std::string& error)
 {
-    return PrepareOwnFile(path, error) && WriteWhole(path, bytes, error);
+    if (!PrepareOwnFile(path, error))
+        return false;
+    // The writers' own way: the temporary file has the final bits from the
+    // start, and one a killed run left behind goes with the next write.
+    const FileWriteResult r = WriteFileByRename(S(path), [&](CFile& file) {
+        file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    });
+    if (!r)
+        error = "cannot write " + S(path) + ": " + std::strerror(r.osError ? r.osError : EIO);
+    return r.Ok();
 }
 
 bool FileHasLine(const QString& path, const QByteArray& line)

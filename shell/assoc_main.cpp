@@ -1,6 +1,7 @@
 // quarn-assoc: the association of TIM files with Quarn from the command line,
 // for scripts and for undoing it (the settings page only registers).
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,17 @@ int main(int argc, char** argv)
             if (!ParseIcon(args[++i], icon))
                 return Usage("--icon takes 0 to " + std::to_string(quarn::AssociationIconCount() - 1));
         } else if (command == "register" && args[i] == "--program" && i + 1 < args.size()) {
-            program = QFileInfo(QString::fromStdString(args[++i])).absoluteFilePath().toStdString();
+            // Kept as bytes: a name that is not UTF-8 is refused by name, not changed.
+            program = std::filesystem::absolute(args[++i]).lexically_normal().string();
         } else {
             return Usage("unknown argument '" + args[i] + "'");
         }
     }
-    if (program.empty())
-        program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarn")).toStdString();
+    if (program.empty()) {
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        program = ec ? std::string() : (self.parent_path() / "quarn").string();
+    }
 
     quarn::CFileAssociation association(quarn::CXdgDirs::FromEnvironment(), program);
     if (command == "register") {
@@ -80,8 +85,16 @@ int main(int argc, char** argv)
     }
     if (command == "status") {
         const quarn::CAssociationStatus status = association.Status();
-        std::printf("registered: %s\nicon: %d\ndefault: %s\n", status.registered ? "yes" : "no", status.iconIndex,
-                    status.isDefault ? "yes" : "no");
+        const bool some = status.entry || status.package || status.icons > 0;
+        std::printf("registered: %s\n", status.registered ? "yes" : some ? "partly" : "no");
+        if (some && !status.registered)
+            std::printf("  desktop entry: %s\n  MIME package: %s\n  icons: %d of %d\n", status.entry ? "yes" : "no",
+                        status.package ? "yes" : "no", status.icons, status.iconFiles);
+        std::printf("icon: %d\n", status.iconIndex);
+        if (status.listProblem.empty())
+            std::printf("default: %s\n", status.isDefault ? "yes" : "no");
+        else
+            std::printf("default: unknown (%s)\n", status.listProblem.c_str());
         return 0;
     }
     return Usage("unknown command '" + command + "'");

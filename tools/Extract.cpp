@@ -1,5 +1,7 @@
 #include "tools/Extract.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "image/Png.h"
@@ -11,8 +13,29 @@
 
 namespace quarn::scantool {
 
+namespace {
+
+// Failures that every later file in the folder meets as well: a folder that
+// is read-only or not ours, a full disk or quota.
+bool FailsForEveryFile(int osError)
+{
+    switch (osError) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, const std::string& stem, int32_t number)
 {
+    if (m_stopped)
+        return false;
     if (m_sourcePath != result.m_strPath) {
         m_source.Close();
         m_sourcePath = result.m_strPath;
@@ -84,9 +107,16 @@ bool CExtractor::Write(CTimImage& image, const std::string& base, int palette)
             break;
     }
     if (!ok) {
+        // One line for a folder that takes no file at all, not one per image.
         const std::string shown = PrintableText(path);
-        m_output.Err(status.cause ? shown + ": " + GetReadErrorText(status.cause)
-                                  : FormatText(LoadStringText(str::CreateFailed), shown));
+        std::string line = status.cause ? shown + ": " + GetReadErrorText(status.cause)
+                                        : FormatText(LoadStringText(str::CreateFailed), shown);
+        if (FailsForEveryFile(status.osError)) {
+            m_stopped = true;
+            line += " (" + std::string(std::strerror(status.osError)) + "); no more images are written into " +
+                    PrintableText(m_dir);
+        }
+        m_output.Err(line);
     }
     return ok;
 }

@@ -56,6 +56,7 @@ private:
     CByteSource m_source;
     std::vector<uint8_t> m_found;  // the image's own bytes, for tim-raw
     size_t m_missingPalette = 0;
+    bool m_stopped = false;  // the folder takes no more files
 };
 
 }  // namespace quarn::scantool

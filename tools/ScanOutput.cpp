@@ -92,32 +92,48 @@ std::string PrintableText(const std::string& text)
 
 namespace scantool {
 
-std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CTimImage& r,
-                      const CDiscColumn& disc, const std::optional<CDiscPlace>& place)
+void ImageLineParts(const CToolOptions& o, const CReadResult& result, const CTimImage& r, const CDiscColumn& disc,
+                    const std::optional<CDiscPlace>& place, std::string& before, std::string& after)
 {
     char buf[256];
     if (o.json) {
+        std::snprintf(buf, sizeof buf, ",\"offset\":%lld,\"number\":", static_cast<long long>(r.m_source.offset));
+        before = "{\"type\":\"image\",\"file\":" + JsonString(result.m_strPath) + buf;
         std::snprintf(buf, sizeof buf,
-                      ",\"offset\":%lld,\"number\":%d,\"depth\":%d,\"width\":%d,\"height\":%d,\"clut_colors\":%d,"
-                      "\"clut_rows\":%d,\"x\":%d,\"y\":%d,\"thumbnail\":[%d,%d,%d,%d]}",
-                      static_cast<long long>(r.m_source.offset), r.m_source.number, r.m_layout.depth, r.m_layout.width, r.m_layout.height,
-                      r.m_layout.clutColors, r.m_layout.clutRows, r.m_layout.x, r.m_layout.y, r.m_thumb.left, r.m_thumb.top, r.m_thumb.width,
-                      r.m_thumb.height);
-        std::string line = "{\"type\":\"image\",\"file\":" + JsonString(result.m_strPath) + buf;
-        if (place) {
-            line.pop_back();
-            line += ",\"disc_path\":" + JsonString(place->path) + ",\"disc_offset\":" +
-                    std::to_string(place->offset) + "}";
-        }
-        return line;
+                      ",\"depth\":%d,\"width\":%d,\"height\":%d,\"clut_colors\":%d,"
+                      "\"clut_rows\":%d,\"x\":%d,\"y\":%d,\"thumbnail\":[%d,%d,%d,%d]",
+                      r.m_layout.depth, r.m_layout.width, r.m_layout.height, r.m_layout.clutColors, r.m_layout.clutRows,
+                      r.m_layout.x, r.m_layout.y, r.m_thumb.left, r.m_thumb.top, r.m_thumb.width, r.m_thumb.height);
+        after = buf;
+        if (place)
+            after += ",\"disc_path\":" + JsonString(place->path) + ",\"disc_offset\":" + std::to_string(place->offset);
+        after += '}';
+        return;
     }
-    std::string palettes = r.m_layout.depth <= 8 ? std::to_string(r.m_layout.clutColors) + "x" + std::to_string(r.m_layout.clutRows)
-                                           : "-";
-    std::snprintf(buf, sizeof buf, "%6d  %2d-bit  %4dx%-4d  %-8s  %5d %5d", r.m_source.number, r.m_layout.depth, r.m_layout.width,
+    const std::string palettes = r.m_layout.depth <= 8 ? std::to_string(r.m_layout.clutColors) + "x" +
+                                                            std::to_string(r.m_layout.clutRows)
+                                                      : "-";
+    std::snprintf(buf, sizeof buf, "  %2d-bit  %4dx%-4d  %-8s  %5d %5d", r.m_layout.depth, r.m_layout.width,
                   r.m_layout.height, palettes.c_str(), r.m_layout.x, r.m_layout.y);
+    after = buf;
     char offset[32];
     std::snprintf(offset, sizeof offset, "  0x%010llx  ", static_cast<unsigned long long>(r.m_source.offset));
-    return offset + disc.Cell(place) + buf;
+    before = offset + disc.Cell(place);
+}
+
+std::string ImageNumber(const CToolOptions& o, int32_t number)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, o.json ? "%d" : "%6d", static_cast<int>(number));
+    return buf;
+}
+
+std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CTimImage& r,
+                      const CDiscColumn& disc, const std::optional<CDiscPlace>& place)
+{
+    std::string before, after;
+    ImageLineParts(o, result, r, disc, place, before, after);
+    return before + ImageNumber(o, r.m_source.number) + after;
 }
 
 }  // namespace scantool

@@ -155,6 +155,13 @@ private:
     size_t m_width = 0;
 };
 
+// An image's line in two parts, on either side of its number: what can be
+// made before the image is numbered (on the scan's worker threads; reads
+// nothing but its arguments).
+void ImageLineParts(const CToolOptions& o, const CReadResult& result, const CTimImage& r, const CDiscColumn& disc,
+                    const std::optional<CDiscPlace>& place, std::string& before, std::string& after);
+// The number as the line shows it.
+std::string ImageNumber(const CToolOptions& o, int32_t number);
 // One line of the table, or one JSON object, for an image.
 std::string ImageLine(const CToolOptions& o, const CReadResult& result, const CTimImage& r,
                       const CDiscColumn& disc, const std::optional<CDiscPlace>& place);

@@ -1,5 +1,6 @@
 #include "tools/ScanTool.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -108,6 +109,31 @@ public:
         }
         if (m_options.collection)
             list.AddImage(result, std::move(record));
+        ++m_fileImages;
+        ++m_images;
+    }
+    // Only lines are wanted of a file that is not a disc image, when nothing
+    // is extracted or collected: the scan's workers make them.
+    bool TakesText(const CReadResult&) override
+    {
+        return !m_extractor && !m_options.collection && m_disc.Heading().empty();
+    }
+    void MakeText(const CReadResult& result, const CTimImage& record, std::string& before,
+                  std::string& after) const override
+    {
+        ImageLineParts(m_options, result, record, m_disc, std::nullopt, before, after);
+    }
+    void AddText(CReadResultList&, CReadResult* result, int32_t number, std::string_view before,
+                 std::string_view after) override
+    {
+        if (!m_options.json && m_fileImages == 0)
+            m_output.Out(PrintableText(result->m_strPath) + "\n  offset        " + m_disc.Heading() +
+                         "number  depth   size       palettes      x     y");
+        const std::string digits = ImageNumber(m_options, number);
+        std::string line;
+        line.reserve(before.size() + digits.size() + after.size());
+        line.append(before).append(digits).append(after);
+        m_output.Out(line);
         ++m_fileImages;
         ++m_images;
     }
@@ -242,6 +268,8 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             inputs.files.push_back(path);
         }
     }
+    // A cue sheet stands for the track files it names.
+    inputs.files = ExpandCueSheets(inputs.files);
     if (const auto conflict = OutputConflict(options, inputs)) {
         output.Err(*conflict);
         return kScanToolUsage;
@@ -328,6 +356,31 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 }  // namespace
+
+namespace {
+
+extern "C" void OnFatalSignal(int signal)
+{
+    RemoveTemporaryFilesNow();
+    // Dies of the signal as it would have without us, for the caller's sake.
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+}  // namespace
+
+void RemoveTemporaryFilesOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
 
 int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress)
 {

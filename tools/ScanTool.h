@@ -22,6 +22,10 @@ std::string JsonString(const std::string& text);
 // can neither forge an output line nor drive the terminal.
 std::string PrintableText(const std::string& text);
 
+// SIGINT, SIGTERM and SIGHUP remove the temporary files of the writes under
+// way (a collection, an extracted image) before the process dies of them.
+void RemoveTemporaryFilesOnSignals();
+
 // Runs the tool over its arguments (without the program name). The progress
 // line goes to err only when progress is true (err is a terminal).
 int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress);

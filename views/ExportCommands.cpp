@@ -204,6 +204,27 @@ void ApplyXfce(QObject* context, const QString& file, std::function<void(bool)> 
                  });
 }
 
+// gsettings exits 0 on a set even where nothing keeps the value (no dconf: a
+// bare X session falls back to memory), so a set counts only once a fresh
+// get reads the value back.
+void SetAndReadBack(QObject* context, const QString& schema, const QString& key, const QString& value,
+                    std::function<void(bool)> finish)
+{
+    const QString gsettings = QStringLiteral("gsettings");
+    RunDesktopTool(context, gsettings, {QStringLiteral("set"), schema, key, value},
+                   [=](bool ok, const QByteArray&) {
+                       if (!ok) {
+                           finish(false);
+                           return;
+                       }
+                       RunDesktopTool(context, gsettings, {QStringLiteral("get"), schema, key},
+                                      [=](bool read, const QByteArray& output) {
+                                          const QString quoted = QLatin1Char('\'') + value + QLatin1Char('\'');
+                                          finish(read && QString::fromUtf8(output).trimmed() == quoted);
+                                      });
+                   });
+}
+
 }  // namespace
 
 std::unique_ptr<QFileDialog> CreateSaveDialog(CQuarnDoc& doc, QWidget* parent)
@@ -278,11 +299,10 @@ void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperD
     } else if (desktops.contains(QStringLiteral("XFCE"))) {
         ApplyXfce(context, file, finish);
     } else if (desktops.contains(QStringLiteral("MATE"))) {
-        RunDesktopTool(context, gsettings,
-                     {set, QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), file}, one);
+        SetAndReadBack(context, QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), file, finish);
     } else if (desktops.contains(QStringLiteral("X-CINNAMON")) || desktops.contains(QStringLiteral("CINNAMON"))) {
-        RunDesktopTool(context, gsettings,
-                     {set, QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), uri}, one);
+        SetAndReadBack(context, QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), uri,
+                       finish);
     } else if (desktops.contains(QStringLiteral("LXQT"))) {
         RunDesktopTool(context, QStringLiteral("pcmanfm-qt"), {QStringLiteral("--set-wallpaper"), file}, one);
     } else if (desktops.contains(QStringLiteral("LXDE"))) {
@@ -291,8 +311,7 @@ void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperD
         // GNOME and the desktops built on its settings; also the guess for
         // a desktop that does not name itself.
         const QString schema = QStringLiteral("org.gnome.desktop.background");
-        RunDesktopTool(context, gsettings, {set, schema, QStringLiteral("picture-uri"), uri},
-                     [=](bool ok, const QByteArray&) {
+        SetAndReadBack(context, schema, QStringLiteral("picture-uri"), uri, [=](bool ok) {
                          if (!ok) {
                              finish(false);
                              return;

@@ -70,13 +70,17 @@ TEST_F(ExportTest, FailuresLeaveTheirTextInLastError)
     EXPECT_FALSE(doc.WriteTim(nowhere));
     EXPECT_EQ(doc.m_strLastError, "ファイルの作成に失敗しました\n" + nowhere);
 
-    // A write that fails once the file is made: its cause and the path.
+    // A write that fails once the file is made (as on a full disk): its cause
+    // and the path, and nothing under that name or beside it.
     {
         const std::string full = dir.File("full.bmp");
         test::CFileSizeLimit limit(100);
         EXPECT_FALSE(doc.WriteBitmap(full));
         EXPECT_EQ(doc.m_strLastError, GetReadErrorText(CFileException::generic) + "\n" + full);
+        EXPECT_FALSE(doc.WriteTim(dir.File("full.tim")));
+        EXPECT_FALSE(doc.WritePng(dir.File("full.png")));
     }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
     // A name that is taken is not written over unless the user chose to replace it.
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_FALSE(doc.WriteBitmap("/dev/full"));

@@ -214,7 +214,8 @@ TEST(WriteModes, NothingThereIsWrittenOverNorThroughALink)
 }
 
 // A write that fails once the file is made (here at a file size limit, as a
-// full disk would) is a failure; a replacement then leaves the old file whole.
+// full disk would) is a failure; a replacement then leaves the old file whole,
+// and a new file leaves nothing at all, neither under its name nor beside it.
 TEST(WriteModes, FailedWritesAreReportedAndLoseNothing)
 {
     namespace fs = std::filesystem;
@@ -233,8 +234,9 @@ TEST(WriteModes, FailedWritesAreReportedAndLoseNothing)
     EXPECT_NE(replaced.cause, 0);
     EXPECT_FALSE(replaced.created);
     EXPECT_NE(created.cause, 0);
-    EXPECT_TRUE(created.created);  // what was written stays, reported as a failure
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
+    EXPECT_TRUE(created.created);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fresh)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
 TEST(DefaultImageName, CutAtTheLastDotWithNumberAndPalette)
@@ -250,6 +252,10 @@ TEST(DefaultImageName, CutAtTheLastDotWithNumberAndPalette)
         {"noext", 12, 2, 0, "noext_12_1"},
         {".hidden", 1, 0, 0, ".hidden_1"},
         {"..x", 1, 0, 0, "._1"},
+        // Control characters of a scanned file's name never reach the name made.
+        {"a\nb\x1b[0m\x07.bin", 1, 0, 0, "a_b_[0m__1"},
+        {"x\x7f\xC2\x9B" "1m\tz.dat", 2, 0, 0, "x__1m_z_2"},
+        {"\xC2\xA0\xE3\x81\x82.tim", 3, 0, 0, "\xC2\xA0\xE3\x81\x82_3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DefaultImageName(c.display, c.number, c.rows, c.palette, 255), c.name) << c.display;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/File.h"
@@ -123,6 +125,115 @@ TEST(WriteFileByRename, KeepsAFileTheUserMayNotWrite)
     EXPECT_EQ(r.cause, CFileException::accessDenied);
     EXPECT_EQ(ReadAll(target), Bytes("locked"));
     EXPECT_EQ(Names(dir), std::vector<std::string>{"locked.qtc"});
+}
+
+// What an interrupted write would leave shows no more than the file it
+// replaces: the temporary file has the final bits while its bytes go in.
+TEST(WriteFileByRename, TemporaryFileHasTheFinalModeFromTheStart)
+{
+    TempDir dir;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    for (unsigned mode : {0600u, 0640u, 0604u, 0u}) {
+        const std::string target = dir.File("out" + std::to_string(mode));
+        if (mode) {
+            dir.Write(fs::path(target).filename().string(), Bytes("old"));
+            ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        }
+        const unsigned expected = mode ? mode : 0666u & ~mask;
+        unsigned seen = 0;
+        ASSERT_TRUE(WriteFileByRename(target, [&](CFile& f) {
+            struct stat st {};
+            ASSERT_EQ(::stat(f.GetPath().c_str(), &st), 0);
+            seen = st.st_mode & 07777;
+            f.Write("new", 3);
+        }));
+        EXPECT_EQ(seen, expected) << std::oct << mode;
+    }
+}
+
+// A process that died during a write left its temporary file; the next write
+// to the same target takes it away, and nothing else: not another target's,
+// not one of a process that still runs, not a name of another pattern.
+TEST(WriteFileByRename, RemovesStaleTemporariesOfTheSameTarget)
+{
+    TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+    const std::vector<std::string> kept = {
+        ".big.qtc.x." + dead + ".tmp",       // not our naming
+        ".big.qtc." + alive + ".4.tmp",      // its process still runs
+        ".other.qtc." + dead + ".1.tmp",     // another target's
+        ".big.qtc.7." + dead + ".1.tmp",     // a target named "big.qtc.7"
+        "big.qtc." + dead + ".1.tmp",        // not hidden
+    };
+    const std::vector<std::string> stale = {".big.qtc." + dead + ".0.tmp", ".big.qtc." + dead + ".12.tmp"};
+    for (const auto& name : kept)
+        dir.Write(name, Bytes("x"));
+    for (const auto& name : stale)
+        dir.Write(name, Bytes("half of a collection"));
+    fs::create_symlink(dir.File("elsewhere"), dir.File(".big.qtc." + dead + ".3.tmp"));  // only files go
+    ASSERT_TRUE(WriteFileByRename(dir.File("big.qtc"), Writing("whole")));
+    std::vector<std::string> expected = kept;
+    expected.push_back("big.qtc");
+    expected.push_back(".big.qtc." + dead + ".3.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir), expected);
+}
+
+// A new file reaches its name whole or not at all, and never over a file
+// that took the name while it was written.
+TEST(WriteNewFileByRename, MovesIntoPlaceWithoutReplacing)
+{
+    TempDir dir;
+    const std::string target = dir.File("new.tim");
+    bool taken = true;
+    ASSERT_TRUE(WriteNewFileByRename(target, [&](CFile& f) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target)));  // nothing under the name yet
+        f.Write("whole", 5);
+    }, &taken));
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(ReadAll(target), Bytes("whole"));
+
+    const std::string raced = dir.File("raced.tim");
+    FileWriteResult r = WriteNewFileByRename(raced, [&](CFile& f) {
+        dir.Write("raced.tim", Bytes("theirs"));
+        f.Write("ours", 4);
+    }, &taken);
+    EXPECT_EQ(r.osError, EEXIST);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(ReadAll(raced), Bytes("theirs"));
+
+    r = WriteNewFileByRename(dir.File("full.tim"), [](CFile& f) {
+        f.Write("partial", 7);
+        throw CFileException(CFileException::diskFull, ENOSPC);
+    }, &taken);
+    EXPECT_EQ(r.cause, CFileException::diskFull);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"new.tim", "raced.tim"}));
+}
+
+// The clean-up a signal handler runs removes the temporary file of a write
+// under way, and only while it is under way.
+TEST(WriteFileByRename, TemporaryFilesOfWritesUnderWayCanBeRemovedAtOnce)
+{
+    TempDir dir;
+    std::string temporary;
+    const FileWriteResult r = WriteFileByRename(dir.File("out.qtc"), [&](CFile& f) {
+        temporary = f.GetPath();
+        f.Write("part", 4);
+        RemoveTemporaryFilesNow();
+    });
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(temporary.empty());
+    EXPECT_TRUE(Names(dir).empty());
+    ASSERT_TRUE(WriteFileByRename(dir.File("out.qtc"), Writing("done")));
+    RemoveTemporaryFilesNow();
+    EXPECT_EQ(ReadAll(dir.File("out.qtc")), Bytes("done"));
 }
 
 TEST(CFile, CloseReportsOnlyRealFailures)

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <random>
 #include <set>
 
 #include "image/TimImage.h"
@@ -344,6 +346,54 @@ TEST(DiscTree, KeptTreesFollowTheFile)
     EXPECT_FALSE(FindDiscPlace(dir.File("missing"), 0));
 }
 
+// Extents that overlap in every way (nested, crossing, equal starts, one
+// spanning the disc, empty ones): each byte goes to the file that starts last,
+// then to the first in directory order, as a walk over all files finds it.
+TEST(DiscTree, OverlappingExtentsPlaceEachByteInTheFileThatStartsLast)
+{
+    constexpr int kFiles = 40;
+    IsoBuilder b;
+    for (int i = 0; i < kFiles; ++i)
+        b.AddFile("/F" + std::to_string(100 + i), std::vector<uint8_t>(1, 0));
+    b.AddFile("/ZPAD", std::vector<uint8_t>(30 * kIsoSector, 0));
+    std::vector<uint8_t> iso = b.Build();
+    const uint32_t first = b.FileSector("/F100"), sectors = static_cast<uint32_t>(iso.size() / kIsoSector);
+    std::mt19937 rng(11);
+    for (int i = 0; i < kFiles; ++i) {
+        const size_t record = test::FindRecord(iso, "F" + std::to_string(100 + i) + ";1");
+        uint32_t sector = first + rng() % 24, length = static_cast<uint32_t>(rng() % (6 * kIsoSector));
+        if (i == 7)
+            sector = first, length = (sectors - first) * kIsoSector;  // the whole disc after the tree
+        if (i == 8 || i == 9)
+            sector = first + 3, length = 2 * kIsoSector + 5;  // the same extent twice
+        if (i == 10)
+            length = 0;
+        test::PutBoth32(&iso[record + 2], sector);
+        test::PutBoth32(&iso[record + 10], length);
+    }
+    TempDir dir;
+    CDiscImage disc;
+    ASSERT_TRUE(disc.Open(dir.Write("d.iso", iso)));
+    const CDiscTree& tree = disc.Tree();
+    auto expected = [&](uint64_t at) -> std::optional<CDiscPlace> {
+        const CDiscTree::File* best = nullptr;
+        for (const CDiscTree::File& f : tree.Files()) {
+            const uint64_t start = uint64_t(f.sector) * kIsoSector;
+            if (at >= start && at < start + f.length && (!best || f.sector > best->sector))
+                best = &f;
+        }
+        if (!best)
+            return std::nullopt;
+        return CDiscPlace{tree.PathOf(*best), at - uint64_t(best->sector) * kIsoSector};
+    };
+    for (uint64_t at = uint64_t(first) * kIsoSector - 3; at < iso.size() + 3; at += 97)
+        ASSERT_EQ(Describe(disc.PlaceOf(at)), Describe(expected(at))) << at;
+    for (uint64_t s = first; s <= sectors; ++s)
+        for (uint64_t at : {s * kIsoSector - 1, s * kIsoSector, s * kIsoSector + 5})
+            ASSERT_EQ(Describe(disc.PlaceOf(at)), Describe(expected(at))) << at;
+    EXPECT_EQ(Describe(disc.PlaceOf(uint64_t(first + 3) * kIsoSector)), "/F108 + 0");
+}
+
 TEST(DiscTree, FileStemsForExtractedImages)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -352,6 +402,7 @@ TEST(DiscTree, FileStemsForExtractedImages)
         {"/README", "README"},
         {"/DIR.X/FILE", "DIR.X_FILE"},
         {"/A/B\x01\x7F\\C.TIM", "A_B___C"},
+        {"/A/\xC2\x9B" "2J\n.TIM", "A__2J_"},
     };
     for (auto [path, stem] : cases)
         EXPECT_EQ(DiscFileStem(path), stem) << path;

@@ -103,15 +103,27 @@ TEST_F(FolderFixture, ExtensionExclusion)
     }
 }
 
-TEST_F(FolderFixture, SymbolicLinksToFoldersNeverLoop)
+// Links to folders inside the tree are passed by, as find passes them: one
+// back up, a second way in, and one to a folder outside (as /proc/self/root
+// leads to the whole system). A folder named itself through a link is read.
+TEST_F(FolderFixture, SymbolicLinksToFoldersAreNotFollowedButTheOneNamedIs)
 {
-    fs::create_directory_symlink(d, d + "/Z/up");       // back to the top
-    fs::create_directory_symlink(d + "/Z", d + "/loop");  // a second way into Z
-    fs::create_symlink(d + "/b.tim", d + "/y/link.tim");  // a link to a file is a file
-    fs::create_symlink(d + "/nothing", d + "/y/broken");  // a broken link too
-    const auto files = Enumerate({.subFolder = true});
-    EXPECT_EQ(files, (std::vector<std::string>{"earlier", d + "/A.DAT", d + "/a.bin", d + "/b.tim", d + "/Z/f",
-                                               d + "/y/broken", d + "/y/f", d + "/y/link.tim"}));
+    fs::create_directories(dir.File("outside/deep"));
+    dir.Write("outside/deep/g", {1});
+    fs::create_directory_symlink(d, d + "/Z/up");                      // back to the top
+    fs::create_directory_symlink(d + "/Z", d + "/loop");               // a second way into Z
+    fs::create_directory_symlink(dir.File("outside"), d + "/y/root");  // out of the tree
+    fs::create_symlink(d + "/b.tim", d + "/y/link.tim");               // a link to a file is a file
+    fs::create_symlink(d + "/nothing", d + "/y/broken");               // a broken link too
+    const std::vector<std::string> expected{"earlier",    d + "/A.DAT", d + "/a.bin",      d + "/b.tim", d + "/Z/f",
+                                            d + "/y/broken", d + "/y/f", d + "/y/link.tim"};
+    EXPECT_EQ(Enumerate({.subFolder = true}), expected);
+    EXPECT_EQ(Enumerate({}), (std::vector<std::string>{"earlier", d + "/A.DAT", d + "/a.bin", d + "/b.tim"}));
+
+    const std::string named = dir.File("named");
+    fs::create_directory_symlink(d + "/y", named);
+    EXPECT_EQ(Enumerate({.subFolder = true}, named),
+              (std::vector<std::string>{"earlier", named + "/broken", named + "/f", named + "/link.tim"}));
 }
 
 TEST(FileList, FolderThatCannotBeListedAddsNothing)

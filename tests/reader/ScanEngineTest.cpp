@@ -615,6 +615,45 @@ TEST(ScanEngine, StopAndCutPartWayLeaveAPrefix)
     }
 }
 
+// A sink that takes only text gets, for every split, the same images in the
+// same order and numbering as one that keeps the records, each text made
+// from its own record.
+TEST(ScanEngine, TextSinksGetTheImagesInOrder)
+{
+    TempDir dir;
+    std::vector<CPlaced> placed;
+    const std::string path = dir.Write("many", ManyImages(2 * kMiB + 999, placed));
+    struct CTextSink : CRecordingSink {
+        bool TakesText(const CReadResult&) override { return true; }
+        void MakeText(const CReadResult&, const CTimImage& record, std::string& before, std::string& after) const override
+        {
+            before = std::to_string(record.m_source.offset) + ":";
+            after = ":" + std::to_string(record.m_layout.width);
+        }
+        void AddText(CReadResultList&, CReadResult*, int32_t number, std::string_view before,
+                     std::string_view after) override
+        {
+            lines.push_back(std::string(before) + std::to_string(number) + std::string(after));
+        }
+        std::vector<std::string> lines;
+    };
+    for (const CSplit& split : kSplits) {
+        SCOPED_TRACE(Describe(split));
+        CScanRun run;
+        CTextSink sink;
+        CScanEngine engine(run.list, run.progress, run.abort);
+        engine.SetTuning(split.tuning);
+        ASSERT_TRUE(engine.ScanFiles({path}, Options(split.readMB), sink));
+        EXPECT_EQ(run.list.GetImageCount(), 0u);
+        ASSERT_EQ(sink.lines.size(), placed.size());
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const int width = (static_cast<int>(placed[k].size) - 20) / 6;
+            EXPECT_EQ(sink.lines[k], std::to_string(placed[k].at) + ":" + std::to_string(k + 1) + ":" +
+                                         std::to_string(width));
+        }
+    }
+}
+
 TEST(ScanEngine, DumpFolderGetsEachImageOnlyWhenItExists)
 {
     TempDir dir;

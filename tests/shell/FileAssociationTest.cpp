@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -47,6 +48,11 @@ public:
 private:
     std::shared_ptr<Shared> m_shared;
 };
+
+// The default a registration sets: our type, then the names file(1) and
+// others give TIM files, which some desktops look up without the aliases.
+const std::string kOurDefaults =
+    "image/x-tim=quarn.desktop;\nimage/tim=quarn.desktop;\nimage/x-sony-tim=quarn.desktop;\n";
 
 std::string ReadText(const std::string& path)
 {
@@ -111,6 +117,7 @@ TEST_F(AssociationTest, RegisterWritesPackageEntryIconsAndDefaultThenUpdates)
     const std::string entry = ReadText(Data("applications/quarn.desktop"));
     EXPECT_NE(entry.find("\nExec=\"" + program + "\" %F\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nX-Quarn-Registered=true\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nMimeType=image/x-tim;image/tim;image/x-sony-tim;application/x-cue;application/x-cd-image;application/x-mame-chd;\n"), std::string::npos) << entry;
 
     for (int size : {16, 32, 48})
         for (const std::string name : {"apps/quarn", "mimetypes/quarn-tim-document-1", "mimetypes/quarn-tim-document-2"}) {
@@ -122,7 +129,7 @@ TEST_F(AssociationTest, RegisterWritesPackageEntryIconsAndDefaultThenUpdates)
             EXPECT_TRUE(png.alpha);
         }
 
-    EXPECT_EQ(ReadText(list), "[Default Applications]\nimage/x-tim=quarn.desktop;\n");
+    EXPECT_EQ(ReadText(list), "[Default Applications]\n" + kOurDefaults);
     EXPECT_EQ(runner->calls, (std::vector<std::string>{"update-mime-database", "update-desktop-database"}));
     const CAssociationStatus status = a->Status();
     EXPECT_TRUE(status.registered);
@@ -246,7 +253,7 @@ TEST_F(AssociationTest, AListBehindASymbolicLinkIsEditedAndStaysALink)
     fs::create_symlink(target, list);
     ASSERT_TRUE(Make()->Register(1));
     EXPECT_TRUE(fs::is_symlink(list));
-    EXPECT_EQ(ReadText(target), "[Default Applications]\nimage/x-tim=quarn.desktop;\ntext/plain=gedit.desktop;\n");
+    EXPECT_EQ(ReadText(target), "[Default Applications]\n" + kOurDefaults + "text/plain=gedit.desktop;\n");
     ASSERT_TRUE(Make()->Unregister());
     EXPECT_TRUE(fs::is_symlink(list));
     EXPECT_EQ(ReadText(target), "[Default Applications]\ntext/plain=gedit.desktop;\n");
@@ -258,10 +265,183 @@ TEST_F(AssociationTest, ADesktopsOwnListWithOurTypeIsTheOneChanged)
     const std::string own = dirs.configHome + "/gnome-mimeapps.list";
     WriteText(own, "[Default Applications]\nimage/x-tim=eog.desktop;\n");
     ASSERT_TRUE(Make()->Register(1));
-    EXPECT_EQ(ReadText(own), "[Default Applications]\nimage/x-tim=quarn.desktop;\n");
+    EXPECT_EQ(ReadText(own), "[Default Applications]\nimage/tim=quarn.desktop;\nimage/x-sony-tim=quarn.desktop;\n"
+                             "image/x-tim=quarn.desktop;\n");
     EXPECT_FALSE(fs::exists(list));
     ASSERT_TRUE(Make()->Unregister());
     EXPECT_EQ(ReadText(own), "[Default Applications]\nimage/x-tim=eog.desktop;\n");
+}
+
+// Files below the data folder that a registration wrote and left behind
+// (not the MIME database, which the update tool makes from the packages).
+std::vector<std::string> FilesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (fs::exists(folder))
+        for (const auto& e : fs::recursive_directory_iterator(folder)) {
+            const std::string relative = fs::relative(e.path(), folder).string();
+            if (!e.is_directory() && (relative.rfind("mime/", 0) != 0 || relative.rfind("mime/packages/", 0) == 0))
+                files.push_back(relative);
+        }
+    return files;
+}
+
+// A registration that cannot set the default (the list a dangling link, or
+// a folder) takes back everything it wrote, and says why.
+TEST_F(AssociationTest, AFailedRegistrationLeavesNothingBehind)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"dangling link", [&] { fs::create_symlink(tmp.File("nowhere/mimeapps.list"), list); }},
+        {"folder", [&] { fs::create_directories(list); }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dirs.configHome);
+        fs::remove_all(dirs.dataHome);
+        fs::create_directories(dirs.configHome);
+        spoil();
+        auto a = Make();
+        EXPECT_FALSE(a->Register(1));
+        EXPECT_NE(a->ErrorText().find(list), std::string::npos) << a->ErrorText();
+        EXPECT_EQ(FilesBelow(dirs.dataHome), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(tmp.File("nowhere")));
+        const CAssociationStatus status = a->Status();
+        EXPECT_FALSE(status.registered);
+        EXPECT_FALSE(status.entry || status.package || status.icons);
+        // Nothing recorded either: the next registration starts afresh.
+        fs::remove_all(list);
+        ASSERT_TRUE(Make()->Register(1));
+        ASSERT_TRUE(Make()->Unregister());
+        EXPECT_FALSE(fs::exists(list));
+    }
+}
+
+// The list unreadable at undo: our files still go, the failure names the
+// list, and once the list is back the default goes too.
+TEST_F(AssociationTest, UnregisterRemovesOurFilesEvenWhenTheListCannotBeRead)
+{
+    WriteText(list, "[Default Applications]\ntext/plain=gedit.desktop;\n");
+    ASSERT_TRUE(Make()->Register(1));
+    const std::string kept = ReadText(list);
+    fs::rename(list, list + ".away");
+    fs::create_directories(list);
+    auto a = Make();
+    EXPECT_FALSE(a->Unregister());
+    EXPECT_NE(a->ErrorText().find("cannot read " + list), std::string::npos) << a->ErrorText();
+    EXPECT_EQ(FilesBelow(dirs.dataHome), std::vector<std::string>{});
+    const CAssociationStatus status = a->Status();
+    EXPECT_FALSE(status.registered);
+    EXPECT_NE(status.listProblem, "");
+
+    fs::remove(list);
+    fs::rename(list + ".away", list);
+    EXPECT_EQ(ReadText(list), kept);
+    ASSERT_TRUE(Make()->Unregister()) << "the rest of the undo";
+    EXPECT_EQ(ReadText(list), "[Default Applications]\ntext/plain=gedit.desktop;\n");
+}
+
+TEST_F(AssociationTest, StatusTellsWhichPartsAreThere)
+{
+    ASSERT_TRUE(Make()->Register(2));
+    fs::remove(Data("icons/hicolor/32x32/mimetypes/quarn-tim-document-2.png"));
+    CAssociationStatus status = Make()->Status();
+    EXPECT_FALSE(status.registered);
+    EXPECT_TRUE(status.entry && status.package);
+    EXPECT_EQ(status.icons, status.iconFiles - 1);
+    EXPECT_EQ(status.iconIndex, 2);
+    EXPECT_TRUE(status.isDefault);
+    fs::remove(Data("mime/packages/quarn.xml"));
+    status = Make()->Status();
+    EXPECT_FALSE(status.package);
+    EXPECT_EQ(status.iconIndex, -1);
+}
+
+// A registration that failed after its first step and then succeeded: undo
+// removes our package and icons instead of putting them back as another
+// install's.
+TEST_F(AssociationTest, UnregisterAfterAFailedAndThenAGoodRegistrationRemovesOurFiles)
+{
+    WriteText(Data("applications"), "in the way");
+    auto a = Make();
+    ASSERT_TRUE(a->RegisterFileType("tim", "timfile", "TIM イメージ", "image/tim", 1));
+    ASSERT_FALSE(a->RegisterVerb("open", "Quarnで開く(&O)"));
+    fs::remove(Data("applications"));
+    ASSERT_TRUE(Make()->Register(2));
+    ASSERT_TRUE(Make()->Unregister());
+    EXPECT_EQ(FilesBelow(dirs.dataHome), std::vector<std::string>{});
+}
+
+// A huge list is not copied into the settings store: only the lines that
+// change are, and the list still comes back byte for byte.
+TEST_F(AssociationTest, TheUndoRecordKeepsOnlyTheChangedLines)
+{
+    std::string big = "[Added Associations]\n";
+    for (int i = 0; i < 40000; ++i)
+        big += "application/x-type-" + std::to_string(i) + "=some-program.desktop;\n";
+    big += "[Default Applications]\ntext/plain=gedit.desktop;\n";
+    WriteText(list, big);
+    ASSERT_GT(big.size(), 1000000u);
+    ASSERT_TRUE(Make()->Register(1));
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Wendle", "Quarn");
+        store.sync();
+        EXPECT_LT(fs::file_size(store.fileName().toStdString()), 64u * 1024) << store.fileName().toStdString();
+    }
+    ASSERT_TRUE(Make()->Unregister());
+    EXPECT_EQ(ReadText(list), big);
+}
+
+// A record an earlier version wrote (the whole list before and after) still
+// undoes the registration byte for byte, and is rewritten small.
+TEST_F(AssociationTest, AnEarlierVersionsRecordStillPutsTheListBack)
+{
+    const std::string before = "# mine\n[Added Associations]\nimage/png=eog.desktop;";
+    WriteText(list, before);
+    ASSERT_TRUE(Make()->Register(1));
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Wendle", "Quarn");
+        store.beginGroup("Association");
+        for (const char* key : {"EditAt", "EditRemoved", "EditAdded", "WrittenDigest"})
+            store.remove(key);
+        store.setValue("Previous", QByteArray::fromStdString(before));
+        store.setValue("Written", QByteArray::fromStdString(ReadText(list)));
+    }
+    ASSERT_TRUE(Make()->Unregister());
+    EXPECT_EQ(ReadText(list), before);
+}
+
+// A home whose name is not UTF-8 is refused by name; nothing is written,
+// least of all into a folder of a "repaired" name beside it.
+TEST_F(AssociationTest, AHomeThatIsNotUtf8IsRefusedAndNothingIsWritten)
+{
+    const std::string home = tmp.File("home\xff");
+    fs::create_directories(home);
+    const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    std::vector<std::pair<bool, std::string>> saved;
+    for (const char* n : names)
+        saved.emplace_back(getenv(n) != nullptr, getenv(n) ? getenv(n) : "");
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    const CXdgDirs fromHome = CXdgDirs::FromEnvironment();
+    for (size_t i = 0; i < saved.size(); ++i)
+        saved[i].first ? setenv(names[i], saved[i].second.c_str(), 1) : unsetenv(names[i]);
+    EXPECT_EQ(fromHome.dataHome, home + "/.local/share");
+    EXPECT_EQ(fromHome.configHome, home + "/.config");
+
+    dirs = fromHome;
+    auto a = Make();
+    EXPECT_FALSE(a->Register(1));
+    EXPECT_NE(a->ErrorText().find("not UTF-8"), std::string::npos) << a->ErrorText();
+    EXPECT_NE(a->ErrorText().find("home\\xff"), std::string::npos) << a->ErrorText();
+    EXPECT_FALSE(a->Unregister());
+    EXPECT_FALSE(a->Status().registered);
+    EXPECT_TRUE(fs::is_empty(home));
+    std::vector<std::string> top;
+    for (const auto& e : fs::directory_iterator(tmp.Path()))
+        top.push_back(e.path().filename().string());
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(top, (std::vector<std::string>{"bin", "home\xff"}));
 }
 
 TEST(XdgDirs, RelativeOrMissingFoldersFallBackToTheHome)

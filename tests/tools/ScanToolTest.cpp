@@ -20,7 +20,9 @@
 #include "res/Strings.h"
 #include "tools/ScanTool.h"
 #include "tests/tools/ScanRun.h"
+#include "tests/common/ChdMaker.h"
 #include "tests/common/RawDisc.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/PngRead.h"
 #include "tests/common/TimBuilder.h"
 
@@ -107,6 +109,7 @@ TEST(ScanTool, UsageErrors)
              {"--extract", dir.File("x"), "--palette", "2", f},
              {"--description", "d", f},
              {"--json=1", f},
+             {"--sectors", "off", "--collection", dir.File("c.col"), f},
          }) {
         const CRun r = RunTool(args);
         EXPECT_EQ(r.status, kScanToolUsage) << testing::PrintToString(args);
@@ -171,6 +174,41 @@ TEST(ScanTool, RawImagesThroughSectorsUnlessTurnedOff)
     EXPECT_EQ(striped.size(), tim.size());
     EXPECT_NE(striped, tim);
     EXPECT_EQ(RunTool({"--sectors", "on", disc}).status, kScanToolUsage);
+}
+
+// Every form of a disc names its layout on the file line and gives the image
+// at its own offset; a cue sheet gives its track file's line.
+TEST(ScanTool, EveryDiscFormNamesItsLayout)
+{
+    std::vector<uint8_t> stream(20 * 2048, 0);
+    const uint8_t volume[] = {0x01, 'C', 'D', '0', '0', '1'};
+    std::copy(std::begin(volume), std::end(volume), stream.begin() + 16 * 2048);
+    const auto tim = BuildTim({.depth = 16, .w = 20, .h = 30, .fill = 7});
+    std::copy(tim.begin(), tim.end(), stream.begin() + 1500);
+    const auto raw = test::BuildRaw(stream, [](size_t) { return test::RawSector::form1; });
+    TempDir dir;
+    const auto wide = test::Restride(raw, 2448), narrow = test::Restride(raw, 2336);
+    dir.Write("track.bin", raw.file);
+    std::ofstream(dir.File("disc.cue")) << "FILE \"track.bin\" BINARY\n  TRACK 01 MODE2/2352\n";
+    const struct Form {
+        std::string path, layout, file;
+        uint64_t offset;
+    } forms[] = {
+        {dir.Write("wide.bin", wide.file), "raw2448", dir.File("wide.bin"), wide.FileOffsetOf(1500)},
+        {dir.Write("narrow.bin", narrow.file), "raw2336", dir.File("narrow.bin"), narrow.FileOffsetOf(1500)},
+        {dir.Write("disc.chd", test::WriteCdzsChd({{"MODE2_RAW", raw.file}})), "chd", dir.File("disc.chd"),
+         raw.FileOffsetOf(1500)},
+        {dir.File("disc.cue"), "raw2352", dir.File("track.bin"), raw.FileOffsetOf(1500)},
+    };
+    for (const Form& f : forms) {
+        const CRun r = RunTool({"--json", "--extract", dir.File("out-" + f.layout), f.path});
+        EXPECT_EQ(r.status, kScanToolOk) << r.err;
+        const auto lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 2u) << r.out;
+        EXPECT_NE(lines[0].find(",\"offset\":" + std::to_string(f.offset) + ","), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("\"file\":" + JsonString(f.file)), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find(",\"layout\":\"" + f.layout + "\"}"), std::string::npos) << lines[1];
+    }
 }
 
 TEST_F(ScanToolFolder, ExtractTimNamesAsSaveWouldAndNeverOverwrites)
@@ -334,6 +372,58 @@ TEST_F(ScanToolFolder, ExtractNeverWritesOverWhatIsThere)
         EXPECT_TRUE(fs::is_symlink(out + name));
         EXPECT_TRUE(fs::is_regular_file(out + std::string("/GAME_2~2.") + format));
     }
+}
+
+// A folder that takes no file (full, or read-only) is said once, and a failed
+// image leaves nothing in it: no partial file, no empty one, no temporary one.
+TEST_F(ScanToolFolder, AFolderThatTakesNoFileIsOneErrorAndKeepsNothing)
+{
+    std::vector<uint8_t> many;
+    for (int i = 0; i < 20; ++i) {
+        const auto c = Container();
+        many.insert(many.end(), c.begin(), c.end());
+    }
+    const std::string big = dir.Write("many.bin", many);
+    auto errorLines = [](const std::string& err) {
+        size_t n = 0;
+        for (const std::string& line : Lines(err))
+            n += line.rfind("quarn-scan: ", 0) == 0;
+        return n;
+    };
+    for (const char* format : {"tim", "bmp", "png"}) {
+        SCOPED_TRACE(format);
+        const std::string out = dir.File(std::string("full-") + format);
+        fs::create_directory(out);
+        CRun r;
+        {
+            test::CFileSizeLimit limit(10);
+            r = RunTool({"--extract", out, "--format", format, big});
+        }
+        EXPECT_EQ(r.status, kScanToolFailed);
+        EXPECT_EQ(errorLines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("no more images are written into"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(out));
+        EXPECT_EQ(Lines(r.out).size(), 1 + 1 + 40 + 1u);  // the images are still listed
+    }
+}
+
+TEST_F(ScanToolFolder, AReadOnlyExtractFolderIsOneError)
+{
+    std::vector<uint8_t> many;
+    for (int i = 0; i < 20; ++i) {
+        const auto c = Container();
+        many.insert(many.end(), c.begin(), c.end());
+    }
+    const std::string big = dir.Write("many.bin", many);
+    const std::string readOnly = dir.File("read-only");
+    fs::create_directory(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(readOnly.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "this user writes into read-only folders (root)";
+    const CRun r = RunTool({"--extract", readOnly, big});
+    EXPECT_EQ(r.status, kScanToolFailed);
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(fs::is_empty(readOnly));
 }
 
 TEST_F(ScanToolFolder, CollectionIsNeverOneOfTheInputsNorALink)
@@ -518,6 +608,33 @@ TEST_F(ScanToolFolder, RunningOutOfMemoryIsAMessageAndExitOne)
     close(null);
     EXPECT_EQ(p.status, kScanToolFailed) << p.err;
     EXPECT_NE(p.err.find("out of memory"), std::string::npos) << p.err;
+}
+
+// Interrupted while it writes a collection or an image, quarn-scan dies of
+// the signal and leaves no temporary file.
+TEST(ScanTool, SignalsTakeTheTemporaryFilesAway)
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        for (bool newFile : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << (newFile ? ", new file" : ", collection"));
+            TempDir dir;
+            const std::string target = dir.File(newFile ? "GAME_1.tim" : "all.qtc");
+            const pid_t child = fork();
+            if (child == 0) {
+                RemoveTemporaryFilesOnSignals();
+                auto write = [&](CFile& f) {
+                    f.Write("part", 4);
+                    raise(signal);
+                    f.Write("rest", 4);
+                };
+                newFile ? WriteNewFileByRename(target, write) : WriteFileByRename(target, write);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_TRUE(fs::is_empty(dir.Path()));
+        }
 }
 
 TEST(ScanTool, HelpGoesToStandardOutput)

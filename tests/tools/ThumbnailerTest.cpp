@@ -2,11 +2,15 @@
 // a file without one.
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "common/PngRead.h"
+#include "common/ChdMaker.h"
+#include "common/RawDisc.h"
 #include "common/TimBuilder.h"
 #include "image/TimImage.h"
 #include "tools/Thumbnailer.h"
@@ -113,6 +117,35 @@ TEST(Thumbnailer, TheFirstImageIsFoundPastOtherDataAndAcrossChunks)
     }
 }
 
+// A disc image in any form, and its cue sheet, give the image as it lies in
+// the sectors' data: none of the sector bytes between in its pixels.
+TEST(Thumbnailer, DiscImagesAreReadThroughTheirSectors)
+{
+    TempDir dir;
+    const std::vector<uint8_t> tim = BuildTim({.depth = 16, .w = 40, .h = 40});  // across two sector ends
+    std::vector<uint8_t> stream(20 * 2048, 0);
+    const uint8_t volume[] = {0x01, 'C', 'D', '0', '0', '1'};
+    std::copy(std::begin(volume), std::end(volume), stream.begin() + 16 * 2048);
+    std::copy(tim.begin(), tim.end(), stream.begin() + 1000);
+    const auto raw = test::BuildRaw(stream, [](size_t) { return test::RawSector::form1; });
+    CTimImage want;
+    CMemoryInput input(tim.data(), tim.size());
+    ASSERT_TRUE(want.ReadFrom(input));
+    dir.Write("track.bin", raw.file);
+    std::ofstream(dir.File("disc.cue")) << "FILE \"track.bin\" BINARY\n  TRACK 01 MODE2/2352\n";
+    for (const std::string& path : {dir.File("track.bin"), dir.Write("w.bin", test::Restride(raw, 2448).file),
+                                    dir.Write("n.bin", test::Restride(raw, 2336).file),
+                                    dir.Write("d.chd", test::WriteCdzsChd({{"MODE2_RAW", raw.file}})),
+                                    dir.File("disc.cue")}) {
+        SCOPED_TRACE(path);
+        CTimImage image;
+        ASSERT_TRUE(FindFirstImage(path, kThumbnailScanLimit, image));
+        ASSERT_EQ(image.m_nPixelSize, want.m_nPixelSize);
+        EXPECT_EQ(0, std::memcmp(image.m_pPixel.get(), want.m_pPixel.get(), want.m_nPixelSize));
+        EXPECT_EQ(Thumb({path, dir.File("t.png"), "64"}), kThumbnailOk);
+    }
+}
+
 TEST(Thumbnailer, ReductionKeepsTheAspectAndAveragesAreas)
 {
     const struct {
@@ -146,6 +179,17 @@ TEST(Thumbnailer, ArgumentsAndTheWrittenFile)
         EXPECT_EQ(Thumb(args), kThumbnailUsage);
     }
     EXPECT_FALSE(fs::exists(dir.File("o.png")));
+
+    // The input is never the output, by any of its names.
+    const std::vector<uint8_t> before = ReadAll(tim);
+    fs::create_hard_link(tim, dir.File("hard.tim"));
+    fs::create_symlink(tim, dir.File("soft.tim"));
+    for (const std::string& output : {tim, dir.Path().string() + "/./a.tim", dir.File("hard.tim"), dir.File("soft.tim")})
+        EXPECT_EQ(Thumb({tim, output}), kThumbnailUsage) << output;
+    EXPECT_EQ(ReadAll(tim), before);
+    EXPECT_TRUE(fs::is_symlink(dir.File("soft.tim")));
+    fs::remove(dir.File("hard.tim"));
+    fs::remove(dir.File("soft.tim"));
 
     // An earlier file under the name is replaced whole, and no temporary stays.
     dir.Write("o.png", {1, 2, 3});
