@@ -47,6 +47,8 @@ CQuarnDoc::CQuarnDoc()
 
 CQuarnDoc::~CQuarnDoc()
 {
+    // The reader appends to the lists cleared below.
+    m_reader.Stop();
     SaveSettings(m_set);
     ClearContents();
 }
@@ -77,8 +79,36 @@ void CQuarnDoc::ClearUnlessAdding()
 void CQuarnDoc::BeginReading()
 {
     UpdateAllViews(HINT_LAYOUT);
-    m_idleEvent.Reset();
+    m_reader.IdleEvent().Reset();
     UpdateAllViews(HINT_START_READING);
+}
+
+void CQuarnDoc::StartReader()
+{
+    std::vector<CReadItem> items;
+    items.reserve(m_fileList.size());
+    for (std::string& path : m_fileList)
+        items.push_back(CReadItem{std::move(path), false, {}});
+    m_fileList.clear();
+    m_reader.Start(std::move(items), ScanOptions());
+}
+
+void CQuarnDoc::StopReading()
+{
+    {
+        CWaitCursor wait(m_ui);
+        m_reader.Stop();
+    }
+    UpdateAllViews(HINT_STOP_READING);
+}
+
+void CQuarnDoc::OnReaderNews()
+{
+    const CReadNews news = m_reader.TakeNews();
+    if (news.imagesAdded)
+        UpdateAllViews(HINT_IMAGES_ADDED);
+    if (news.ended)
+        UpdateAllViews(HINT_READ_ENDED);
 }
 
 // --- the current image ------------------------------------------------------
@@ -404,7 +434,7 @@ void CQuarnDoc::AddCommands()
     table.Add(cmd::OpenCollection, {EnabledWhen(idle), [this] { OnOpenCollection(); }});
     table.Add(cmd::SaveCollection, {EnabledWhen(idleWithResults), [this] { OnSaveCollection(); }});
     table.Add(cmd::AbortReading, {EnabledWhen([this] { return !IsIdle(); }),
-                              [this] { UpdateAllViews(HINT_STOP_READING); }});
+                              [this] { StopReading(); }});
     table.Add(cmd::ClearImages, {EnabledWhen(idleWithImages), [this] { Clear(); }});
     table.Add(cmd::SlideShow, {EnabledWhen(idleWithImages), [this] { OnSlideShow(); }});
     table.Add(cmd::SlideSettings, {{}, [this] { OnSlideSettings(); }});

@@ -120,7 +120,7 @@ inline void FinishRead(CQuarnDoc& doc, int images = 1)
         }
     }
     doc.m_fileList.clear();
-    doc.m_idleEvent.Set();
+    doc.Reader().IdleEvent().Set();
 }
 
 inline std::vector<std::string> ResultPaths(const CQuarnDoc& doc)

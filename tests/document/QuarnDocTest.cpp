@@ -104,7 +104,7 @@ TEST_F(DocTest, EnableRulesFollowTheDocumentState)
     };
     for (const Case& c : cases) {
         doc->ClearContents();
-        doc->m_idleEvent.Set();
+        doc->Reader().IdleEvent().Set();
         for (int r = 0; r < c.results; ++r) {
             auto result = std::make_unique<CReadResult>();
             CReadResult* p = result.get();
@@ -119,13 +119,13 @@ TEST_F(DocTest, EnableRulesFollowTheDocumentState)
         doc->m_nPalette = c.palette;
         doc->m_dZoom = c.zoom;
         if (c.reading)
-            doc->m_idleEvent.Reset();
+            doc->Reader().IdleEvent().Reset();
         for (unsigned id : ruled)
             EXPECT_EQ(Enabled(id), c.enabled.count(id) == 1) << c.name << ": command " << id;
         for (unsigned id : always)
             EXPECT_TRUE(Enabled(id)) << c.name << ": command " << id;
     }
-    doc->m_idleEvent.Set();
+    doc->Reader().IdleEvent().Set();
     CCmdUI other(cmd::AppAbout);
     EXPECT_FALSE(doc->OnUpdateCommand(other)) << "not the document's";
 }
@@ -311,7 +311,7 @@ TEST_F(DocTest, CommandLineSplitsAtSingleBlanksWithoutQuoting)
     };
     for (const Case& c : cases) {
         doc->ClearContents();
-        doc->m_idleEvent.Set();
+        doc->Reader().IdleEvent().Set();
         log->hints.clear();
         doc->OpenCommandLine(c.text);
         Paths full;

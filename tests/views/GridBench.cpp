@@ -159,10 +159,7 @@ void BM_ScanLatency(benchmark::State& state)
         bool done = false;
         bool shown = false;
         QElapsedTimer clock;
-        auto c1 = QObject::connect(f.view.get(), &CQuarnView::ReadProgress, f.view.get(), [&](int code) {
-            if (code == PROGRESS_DONE)
-                done = true;
-        });
+        auto c1 = QObject::connect(f.view.get(), &CQuarnView::ReadEnded, f.view.get(), [&] { done = true; });
         auto c2 = QObject::connect(f.view.get(), &CQuarnView::ImagesShown, f.view.get(), [&] {
             if (!shown) {
                 f.view->viewport()->repaint();
