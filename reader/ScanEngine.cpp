@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -538,8 +539,12 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
     std::vector<std::unique_ptr<CChunkWorker>> crew;
     crew.push_back(std::make_unique<CChunkWorker>());
     bool aborted = false;
-    const bool dump = !options.dumpFolder.empty() && !AnyFileInside(files, options.dumpFolder);
-    const std::set<FileId> inputs = dump ? FileIds(files) : std::set<FileId>();
+    // Whether an input lies in the dump folder, and which files the inputs
+    // are, are found out at the first image dumped: looking at every input
+    // up front would hold a read of many files (and its abort) for seconds
+    // while no dump folder exists.
+    bool dump = !options.dumpFolder.empty();
+    std::optional<std::set<FileId>> inputs;
 
     m_progress.fileCount.store(static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX)));
 
@@ -597,8 +602,13 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                 }
                 record->m_source.number = number;
                 m_progress.position.store(static_cast<uint64_t>(record->m_source.offset), std::memory_order_relaxed);
-                if (out.dumped)
-                    WriteDumpFile(DumpPath(options.dumpFolder, number), *record, inputs);
+                if (out.dumped && dump && !inputs) {
+                    dump = !AnyFileInside(files, options.dumpFolder);
+                    if (dump)
+                        inputs = FileIds(files);
+                }
+                if (out.dumped && dump)
+                    WriteDumpFile(DumpPath(options.dumpFolder, number), *record, *inputs);
                 // The sink gets a record of its own, without the pixel data
                 // and with its own thumbnail bytes: the run's arena goes
                 // once the run is passed on.
