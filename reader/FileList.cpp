@@ -1,5 +1,7 @@
 #include "reader/FileList.h"
 
+#include "reader/CueSheet.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -160,6 +162,78 @@ std::vector<std::string> SplitCommandLine(const std::string& text)
     if (!piece.empty())
         pieces.push_back(std::move(piece));
     return pieces;
+}
+
+namespace {
+
+// A file as the file system knows it, or its path when it is not there.
+struct CFileKey {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string path;
+    bool operator<(const CFileKey& o) const
+    {
+        if (exists != o.exists)
+            return exists < o.exists;
+        if (exists)
+            return std::pair(dev, ino) < std::pair(o.dev, o.ino);
+        return path < o.path;
+    }
+};
+
+CFileKey KeyOf(const std::string& path)
+{
+    CFileKey key;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        key.exists = true;
+        key.dev = st.st_dev;
+        key.ino = st.st_ino;
+    } else {
+        key.path = path;
+    }
+    return key;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandCueSheets(const std::vector<std::string>& files)
+{
+    struct CEntry {
+        std::string path;
+        bool fromSheet;
+    };
+    std::vector<CEntry> entries;
+    std::set<CFileKey> named;  // every file a sheet of the list names
+    std::set<CFileKey> listed; // the track files already in the result
+    for (const std::string& file : files) {
+        CCueSheet sheet;
+        if (!IsCueName(file) || !ReadCueSheet(file, sheet)) {
+            entries.push_back({file, false});
+            continue;
+        }
+        const CFileKey self = KeyOf(file);
+        for (const CCueFile& f : sheet.files) {
+            const std::string path = CueFilePath(file, f.name);
+            const CFileKey key = KeyOf(path);
+            // A sheet is never read through a sheet: not itself, not another.
+            if (IsCueName(path) || (key.exists && !(key < self) && !(self < key)))
+                continue;
+            named.insert(key);
+            if (f.HasData() && listed.insert(key).second)
+                entries.push_back({path, true});
+        }
+    }
+    std::vector<std::string> out;
+    out.reserve(entries.size());
+    for (CEntry& e : entries) {
+        // A track file a sheet of the list names is read through the sheet.
+        if (!e.fromSheet && named.count(KeyOf(e.path)))
+            continue;
+        out.push_back(std::move(e.path));
+    }
+    return out;
 }
 
 }  // namespace quarn

@@ -28,6 +28,13 @@ struct CFolderFailure {
 void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files,
                      std::vector<CFolderFailure>* failures = nullptr);
 
+// The list with each cue sheet in it replaced by the files it names that
+// hold a data track, in sheet order (a named file that is missing stays, so
+// that its read shows why). A file a sheet of the list names is not read on
+// its own as well; a sheet is never read through a sheet. A .cue file that
+// is no sheet stays as it is.
+std::vector<std::string> ExpandCueSheets(const std::vector<std::string>& files);
+
 // Splits command-line text at single blanks; no quoting; empty pieces dropped.
 std::vector<std::string> SplitCommandLine(const std::string& text);
 

@@ -21,6 +21,7 @@
 #include "image/Writers.h"
 #include "platform/File.h"
 #include "reader/ChunkReader.h"
+#include "reader/FileList.h"
 #include "reader/IdSearch.h"
 
 namespace quarn {
@@ -659,8 +660,10 @@ unsigned DefaultScanWorkers()
     return static_cast<unsigned>(std::clamp(n, 1, static_cast<int>(kMaxWorkers)));
 }
 
-bool CScanEngine::ScanFiles(const std::vector<std::string>& files, const CScanOptions& options, IScanSink& sink)
+bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CScanOptions& options, IScanSink& sink)
 {
+    // A cue sheet is read as the track files it names.
+    const std::vector<std::string> files = ExpandCueSheets(requested);
     const unsigned workers = std::clamp(m_tuning.workers ? m_tuning.workers : DefaultScanWorkers(), 1u, kMaxWorkers);
     const size_t chunkBase =
         m_tuning.chunkBytes ? m_tuning.chunkBytes : static_cast<size_t>(ClampReadMB(options.readMB)) * kMiB;

@@ -82,8 +82,9 @@ public:
     CScanEngine(CReadResultList& list, CReadProgress& progress, CManualResetEvent& abort)
         : m_list(list), m_progress(progress), m_abort(abort) {}
 
-    // Scans the files in order, appending one read result per file. Returns
-    // false when the abort event stopped it.
+    // Scans the files in order, appending one read result per file; a cue
+    // sheet gives one for each data track file it names (ExpandCueSheets).
+    // Returns false when the abort event stopped it.
     bool ScanFiles(const std::vector<std::string>& files, const CScanOptions& options, IScanSink& sink);
 
     void SetTuning(const CScanTuning& tuning) { m_tuning = tuning; }

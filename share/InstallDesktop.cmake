@@ -50,6 +50,10 @@ quarn_string_value(quarn_try "${bindir}/quarn")
 quarn_exec_argument(thumb_exec "${bindir}/quarn-thumbnail")
 quarn_string_value(thumb_try "${bindir}/quarn-thumbnail")
 
+# Disc images (cue sheets, CD images, CHD) as shared-mime-info names them:
+# listed so that "Open with" offers Quarn, never made its default.
+set(disc_types "application/x-cue;application/x-cd-image;application/x-mame-chd;")
+
 if(QUARN_WITH_GUI)
 file(WRITE "${QUARN_STAGE}/quarn.desktop"
 "[Desktop Entry]
@@ -58,7 +62,7 @@ Name=Quarn
 Icon=quarn
 Exec=${quarn_exec} %F
 TryExec=${quarn_try}
-MimeType=image/x-tim;image/tim;image/x-sony-tim;
+MimeType=image/x-tim;image/tim;image/x-sony-tim;${disc_types}
 Terminal=false
 Categories=Graphics;Viewer;
 ")
@@ -68,7 +72,7 @@ file(WRITE "${QUARN_STAGE}/quarn.thumbnailer"
 "[Thumbnailer Entry]
 TryExec=${thumb_try}
 Exec=${thumb_exec} %i %o %s
-MimeType=image/x-tim;image/tim;image/x-sony-tim;
+MimeType=image/x-tim;image/tim;image/x-sony-tim;${disc_types}
 ")
 file(INSTALL "${QUARN_STAGE}/quarn.thumbnailer" DESTINATION "${datadir}/thumbnailers")
 

@@ -165,7 +165,7 @@ std::string DesktopEntry(const std::string& programPath, bool registered)
     text += std::string("MimeType=") + kMimeType + ";";
     for (const char* alias : kMimeAliases)
         text += std::string(alias) + ";";
-    text += "\n";
+    text += std::string(kDiscMimeTypes) + "\n";
     text += "Terminal=false\n"
             "Categories=Graphics;Viewer;\n";
     if (registered)

@@ -8,6 +8,9 @@
 namespace quarn::desktop {
 
 inline constexpr const char* kMimeType = "image/x-tim";
+// Disc images Quarn reads too (cue sheets, CD images, CHD), as
+// shared-mime-info names them: offered in "Open with", never made the default.
+inline constexpr const char* kDiscMimeTypes = "application/x-cue;application/x-cd-image;application/x-mame-chd;";
 inline constexpr const char* kDesktopId = "quarn.desktop";
 // The other names TIM files go by (file(1) says image/x-sony-tim): aliases in
 // the package, and named in the entry and the default as well, because some

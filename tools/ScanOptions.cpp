@@ -13,8 +13,9 @@ const char* const kUsage =
     "  --skip-mov            leave out .mov files when reading a folder\n"
     "  --buffer-mb N         read buffer in MiB, 1 to 5 (default 1)\n"
     "  --pic-size 0|1|2      thumbnails of 64, 80 or 96 pixels (default 0)\n"
-    "  --sectors auto|off    read raw CD images through their data sectors (auto,\n"
-    "                        the default) or as plain bytes (off)\n"
+    "  --sectors auto|off    read disc images (raw CD images, CHD) through their data\n"
+    "                        sectors (auto, the default) or as plain bytes (off; a\n"
+    "                        CHD's decoded disc); off does not go with --collection\n"
     "  --json                JSON Lines on standard output\n"
     "  --extract DIR         write every image found into DIR\n"
     "    --format tim|tim-raw|bmp|png  (default tim); tim-raw copies each image's\n"
@@ -137,6 +138,10 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
         throw CUsageError("a TIM file carries all its palettes; --palette goes with bmp or png");
     if (o.description && !o.collection)
         throw CUsageError("--description goes with --collection");
+    // A collection records no layout: its images are read again through the
+    // sectors the file is found to have, so the pane would show other bytes.
+    if (o.collection && o.sectors == SectorMode::off)
+        throw CUsageError("--sectors off cannot go with --collection (the collection is read again through the sectors)");
     return o;
 }
 

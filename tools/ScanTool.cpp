@@ -268,6 +268,8 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             inputs.files.push_back(path);
         }
     }
+    // A cue sheet stands for the track files it names.
+    inputs.files = ExpandCueSheets(inputs.files);
     if (const auto conflict = OutputConflict(options, inputs)) {
         output.Err(*conflict);
         return kScanToolUsage;

@@ -3,20 +3,22 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "image/Png.h"
 #include "image/TimImage.h"
 #include "platform/File.h"
 #include "platform/Integer.h"
+#include "reader/ReRead.h"
+#include "reader/ScanEngine.h"
 
 namespace quarn {
 namespace {
-
-constexpr size_t kChunk = 1u << 20;
-constexpr size_t kHeader = 8;
 
 bool ParseSize(const std::string& text, uint32_t& size)
 {
@@ -28,40 +30,67 @@ bool ParseSize(const std::string& text, uint32_t& size)
 bool FindFirstImage(const std::string& path, uint64_t scanLimit, CTimImage& out)
 {
     out.Clear();
-    CFile scan, parse;
-    if (!scan.Open(path, CFile::Mode::Read) || !parse.Open(path, CFile::Mode::Read))
-        return false;
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
-    try {
-        uint64_t start = 0;
-        size_t kept = 0;  // bytes carried over from the end of the last chunk
-        while (start < scanLimit) {
-            const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk - kept, scanLimit + kHeader - start - kept));
-            const size_t got = scan.Read(buffer.get() + kept, want);
-            const size_t have = kept + got;
-            if (have < kHeader)
-                return false;
-            // Every offset with a whole header after it; the last seven bytes
-            // start the next chunk.
-            const size_t last = have - kHeader;
-            for (size_t i = 0; i <= last && start + i < scanLimit; ++i) {
-                if (TestTimHeader(buffer.get() + i) == 0)
-                    continue;
-                parse.Seek(start + i);
-                if (out.ReadFrom(parse) && out.m_pBitmap)
-                    return true;
-                out.Clear();
+    // The scan the window runs, so that a disc image (or a cue sheet's track)
+    // is read through its sectors, and the image is read again from there.
+    class CFirstSink : public IScanSink {
+    public:
+        CFirstSink(CManualResetEvent& abort, uint64_t limit) : m_abort(abort), m_limit(limit) {}
+        void AddImage(CReadResultList&, CReadResult* result, std::unique_ptr<CTimImage> record) override
+        {
+            if (found || record->m_source.offset < 0 || static_cast<uint64_t>(record->m_source.offset) >= m_limit) {
+                m_abort.Set();
+                return;
             }
-            if (got == 0)
-                return false;
-            kept = kHeader - 1;
-            std::memmove(buffer.get(), buffer.get() + have - kept, kept);
-            start += have - kept;
+            found = true;
+            file = result->m_strPath;
+            offset = record->m_source.offset;
+            shape = ShapeOf(record->m_layout);
+            m_abort.Set();
         }
-    } catch (const CFileException&) {
-        out.Clear();
+        void PostProgress(int) override {}
+        bool found = false;
+        std::string file;
+        int64_t offset = -1;
+        CImageShape shape;
+
+    private:
+        CManualResetEvent& m_abort;
+        uint64_t m_limit;
+    };
+    CReadResultList list;
+    CReadProgress progress;
+    CManualResetEvent abort(false);
+    CFirstSink sink(abort, scanLimit);
+    CScanOptions options;
+    options.thumbWidth = options.thumbHeight = 1;
+    // A large file of another kind must not keep the service busy: the scan
+    // stops once it has passed the limit.
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done.load()) {
+            if (progress.position.load(std::memory_order_relaxed) > scanLimit)
+                abort.Set();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    try {
+        CScanEngine(list, progress, abort).ScanFiles({path}, options, sink);
+    } catch (...) {
+        done = true;
+        watch.join();
+        throw;
     }
-    return false;
+    done = true;
+    watch.join();
+    if (!sink.found || !ReReadImage(sink.file, sink.offset, sink.shape, out))
+        return false;
+    if (!out.m_pBitmap)
+        out.MakeBitmap();
+    if (!out.m_pBitmap) {
+        out.Clear();
+        return false;
+    }
+    return true;
 }
 
 std::vector<uint8_t> FitPixels(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, uint32_t size,

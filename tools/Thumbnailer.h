@@ -20,8 +20,9 @@ inline constexpr uint64_t kThumbnailScanLimit = 32ull << 20;
 inline constexpr int kMaxThumbnailSize = 1024;
 
 // The first image whose header lies in the first scanLimit bytes of path,
-// read in full with its display bitmap (palette 0). False when there is none
-// or the file cannot be read.
+// found by the scan the window runs (through a disc image's sectors, a cue
+// sheet's first data track) and read in full with its display bitmap
+// (palette 0). False when there is none or the file cannot be read.
 bool FindFirstImage(const std::string& path, uint64_t scanLimit, CTimImage& out);
 
 // RGB pixels (top-down, no padding) reduced by area averaging to fit a

@@ -117,7 +117,7 @@ TEST_F(AssociationTest, RegisterWritesPackageEntryIconsAndDefaultThenUpdates)
     const std::string entry = ReadText(Data("applications/quarn.desktop"));
     EXPECT_NE(entry.find("\nExec=\"" + program + "\" %F\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nX-Quarn-Registered=true\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nMimeType=image/x-tim;image/tim;image/x-sony-tim;\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=image/x-tim;image/tim;image/x-sony-tim;application/x-cue;application/x-cd-image;application/x-mame-chd;\n"), std::string::npos) << entry;
 
     for (int size : {16, 32, 48})
         for (const std::string name : {"apps/quarn", "mimetypes/quarn-tim-document-1", "mimetypes/quarn-tim-document-2"}) {

@@ -20,6 +20,7 @@
 #include "res/Strings.h"
 #include "tools/ScanTool.h"
 #include "tests/tools/ScanRun.h"
+#include "tests/common/ChdMaker.h"
 #include "tests/common/RawDisc.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/PngRead.h"
@@ -108,6 +109,7 @@ TEST(ScanTool, UsageErrors)
              {"--extract", dir.File("x"), "--palette", "2", f},
              {"--description", "d", f},
              {"--json=1", f},
+             {"--sectors", "off", "--collection", dir.File("c.col"), f},
          }) {
         const CRun r = RunTool(args);
         EXPECT_EQ(r.status, kScanToolUsage) << testing::PrintToString(args);
@@ -172,6 +174,41 @@ TEST(ScanTool, RawImagesThroughSectorsUnlessTurnedOff)
     EXPECT_EQ(striped.size(), tim.size());
     EXPECT_NE(striped, tim);
     EXPECT_EQ(RunTool({"--sectors", "on", disc}).status, kScanToolUsage);
+}
+
+// Every form of a disc names its layout on the file line and gives the image
+// at its own offset; a cue sheet gives its track file's line.
+TEST(ScanTool, EveryDiscFormNamesItsLayout)
+{
+    std::vector<uint8_t> stream(20 * 2048, 0);
+    const uint8_t volume[] = {0x01, 'C', 'D', '0', '0', '1'};
+    std::copy(std::begin(volume), std::end(volume), stream.begin() + 16 * 2048);
+    const auto tim = BuildTim({.depth = 16, .w = 20, .h = 30, .fill = 7});
+    std::copy(tim.begin(), tim.end(), stream.begin() + 1500);
+    const auto raw = test::BuildRaw(stream, [](size_t) { return test::RawSector::form1; });
+    TempDir dir;
+    const auto wide = test::Restride(raw, 2448), narrow = test::Restride(raw, 2336);
+    dir.Write("track.bin", raw.file);
+    std::ofstream(dir.File("disc.cue")) << "FILE \"track.bin\" BINARY\n  TRACK 01 MODE2/2352\n";
+    const struct Form {
+        std::string path, layout, file;
+        uint64_t offset;
+    } forms[] = {
+        {dir.Write("wide.bin", wide.file), "raw2448", dir.File("wide.bin"), wide.FileOffsetOf(1500)},
+        {dir.Write("narrow.bin", narrow.file), "raw2336", dir.File("narrow.bin"), narrow.FileOffsetOf(1500)},
+        {dir.Write("disc.chd", test::WriteCdzsChd({{"MODE2_RAW", raw.file}})), "chd", dir.File("disc.chd"),
+         raw.FileOffsetOf(1500)},
+        {dir.File("disc.cue"), "raw2352", dir.File("track.bin"), raw.FileOffsetOf(1500)},
+    };
+    for (const Form& f : forms) {
+        const CRun r = RunTool({"--json", "--extract", dir.File("out-" + f.layout), f.path});
+        EXPECT_EQ(r.status, kScanToolOk) << r.err;
+        const auto lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 2u) << r.out;
+        EXPECT_NE(lines[0].find(",\"offset\":" + std::to_string(f.offset) + ","), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("\"file\":" + JsonString(f.file)), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find(",\"layout\":\"" + f.layout + "\"}"), std::string::npos) << lines[1];
+    }
 }
 
 TEST_F(ScanToolFolder, ExtractTimNamesAsSaveWouldAndNeverOverwrites)

@@ -2,11 +2,15 @@
 // a file without one.
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "common/PngRead.h"
+#include "common/ChdMaker.h"
+#include "common/RawDisc.h"
 #include "common/TimBuilder.h"
 #include "image/TimImage.h"
 #include "tools/Thumbnailer.h"
@@ -110,6 +114,35 @@ TEST(Thumbnailer, TheFirstImageIsFoundPastOtherDataAndAcrossChunks)
         EXPECT_EQ(image.m_layout.height, 6);
         // A header past the limit is not looked at.
         EXPECT_EQ(FindFirstImage(path, offset, image), false);
+    }
+}
+
+// A disc image in any form, and its cue sheet, give the image as it lies in
+// the sectors' data: none of the sector bytes between in its pixels.
+TEST(Thumbnailer, DiscImagesAreReadThroughTheirSectors)
+{
+    TempDir dir;
+    const std::vector<uint8_t> tim = BuildTim({.depth = 16, .w = 40, .h = 40});  // across two sector ends
+    std::vector<uint8_t> stream(20 * 2048, 0);
+    const uint8_t volume[] = {0x01, 'C', 'D', '0', '0', '1'};
+    std::copy(std::begin(volume), std::end(volume), stream.begin() + 16 * 2048);
+    std::copy(tim.begin(), tim.end(), stream.begin() + 1000);
+    const auto raw = test::BuildRaw(stream, [](size_t) { return test::RawSector::form1; });
+    CTimImage want;
+    CMemoryInput input(tim.data(), tim.size());
+    ASSERT_TRUE(want.ReadFrom(input));
+    dir.Write("track.bin", raw.file);
+    std::ofstream(dir.File("disc.cue")) << "FILE \"track.bin\" BINARY\n  TRACK 01 MODE2/2352\n";
+    for (const std::string& path : {dir.File("track.bin"), dir.Write("w.bin", test::Restride(raw, 2448).file),
+                                    dir.Write("n.bin", test::Restride(raw, 2336).file),
+                                    dir.Write("d.chd", test::WriteCdzsChd({{"MODE2_RAW", raw.file}})),
+                                    dir.File("disc.cue")}) {
+        SCOPED_TRACE(path);
+        CTimImage image;
+        ASSERT_TRUE(FindFirstImage(path, kThumbnailScanLimit, image));
+        ASSERT_EQ(image.m_nPixelSize, want.m_nPixelSize);
+        EXPECT_EQ(0, std::memcmp(image.m_pPixel.get(), want.m_pPixel.get(), want.m_nPixelSize));
+        EXPECT_EQ(Thumb({path, dir.File("t.png"), "64"}), kThumbnailOk);
     }
 }
 
