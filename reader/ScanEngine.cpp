@@ -557,6 +557,7 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
     auto body = [&](CChunkWorker& worker) {
         for (;;) {
             uint64_t k;
+            size_t reserved;
             {
                 std::unique_lock lock(mutex);
                 workReady.wait(lock, [&] {
@@ -566,9 +567,9 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
                 if (stop.load() || taken >= job.chunkCount)
                     return;
                 k = taken++;
-                pending += guess;
+                reserved = guess;
+                pending += reserved;
             }
-            const size_t reserved = guess;
             CChunkOut& out = slots[static_cast<size_t>(k % inFlight)];
             try {
                 worker.Run(job, k, out);
