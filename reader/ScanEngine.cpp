@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "image/ImageRecords.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
@@ -204,7 +205,7 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
 
 // What one run of the file produced, in offset order.
 struct CChunkOut {
-    std::vector<std::unique_ptr<CTimImage>> records;
+    CImageRecords records;  // compact while the run waits to be passed on
     // For a sink that takes text: each image's text on either side of its number.
     CTextStore text;
     bool dumped = false;     // the records hold their pixel data for the dump folder
@@ -360,6 +361,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     m_fileFollows = whole && readEnd < length;
 
     const size_t made = out.records.size() + out.text.Entries().size();
+    const size_t madeRecords = out.records.size();
     try {
         for (const CDeferred& d : m_deferred) {
             Settle(d);
@@ -374,13 +376,10 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
             out.errorOs = e.OsError();
         }
     }
-    out.bytes = out.text.Bytes();
-    for (const auto& record : out.records)
-        out.bytes += sizeof(CTimImage) + record->m_nBitmapSize + record->m_nPixelSize + record->m_nClutSize;
+    out.bytes = out.text.Bytes() + out.records.HeapBytes();
     // Deferred candidates may lie before records made ahead of them.
     if (out.records.size() + out.text.Entries().size() > made && made > 0) {
-        std::sort(out.records.begin(), out.records.end(),
-                  [](const auto& a, const auto& b) { return a->m_source.offset < b->m_source.offset; });
+        out.records.SortByOffset(madeRecords);
         std::sort(out.text.Entries().begin(), out.text.Entries().end(),
                   [](const auto& a, const auto& b) { return a.offset < b.offset; });
     }
@@ -521,7 +520,7 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
     record->m_source.result = m_job->result;
     record->m_source.offset = static_cast<int64_t>(fileOffset);
     const size_t bytes = sizeof(CTimImage) + record->m_nBitmapSize + record->m_nPixelSize + record->m_nClutSize;
-    m_out->records.push_back(std::move(record));
+    m_out->records.push_back(std::move(*record));
     Made(bytes);
 }
 
@@ -723,7 +722,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
             if (out.failure)
                 std::rethrow_exception(out.failure);
             bool any = false;
-            for (auto& record : out.records) {
+            for (CTimImage* record : out.records) {
                 // The stop is looked at before each image is passed on, so
                 // that what was passed on is a prefix of the whole result.
                 if (m_abort.IsSet()) {
@@ -732,13 +731,14 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                 }
                 record->m_source.number = number;
                 m_progress.position.store(static_cast<uint64_t>(record->m_source.offset), std::memory_order_relaxed);
-                if (out.dumped) {
+                if (out.dumped)
                     WriteDumpFile(DumpPath(options.dumpFolder, number), *record, inputs);
-                    auto slim = std::make_unique<CTimImage>();
-                    slim->CopyFrom(*record);
-                    record = std::move(slim);
-                }
-                sink.AddImage(m_list, result, std::move(record));
+                // The sink gets a record of its own, without the pixel data
+                // and with its own thumbnail bytes: the run's arena goes
+                // once the run is passed on.
+                auto handed = std::make_unique<CTimImage>();
+                handed->CopyFrom(*record);
+                sink.AddImage(m_list, result, std::move(handed));
                 any = true;
                 if (number < INT32_MAX)
                     ++number;
