@@ -121,8 +121,10 @@ void CSlideShowDlg::Advance()
 
 void CSlideShowDlg::RestartTimer()
 {
-    if (m_params.useTime)
-        m_timer.start(std::clamp(m_params.intervalMs, 1000, 60000));
+    if (!m_params.useTime)
+        return;
+    m_timer.start(std::clamp(m_params.intervalMs, 1000, 60000));
+    ++m_nTimerStarts;
 }
 
 void CSlideShowDlg::LoadNext()

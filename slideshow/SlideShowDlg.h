@@ -43,6 +43,10 @@ public:
     const CTimImage& ShownImage() const { return m_image; }
     const QImage& DisplayImage() const { return m_displayImage; }
     const QTimer& Timer() const { return m_timer; }
+    // How often the interval has started from its beginning: at the first
+    // image and after every advance. Lets a test see a restart without
+    // timing one.
+    int TimerStarts() const { return m_nTimerStarts; }
     const CSlideShowParams& Params() const { return m_params; }
     QColor BackgroundColour() const;
 
@@ -67,6 +71,7 @@ private:
     QImage m_displayImage;
     CSlideShowParams m_params;
     QTimer m_timer;
+    int m_nTimerStarts = 0;
 };
 
 }  // namespace quarn

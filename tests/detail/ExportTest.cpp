@@ -403,8 +403,12 @@ TEST_F(ExportTest, DesktopToolsRunWithoutHoldingTheWindow)
     const std::string keepDesktop = oldDesktop ? oldDesktop : "";
     std::filesystem::create_directory(dir.File("bin"));
     const std::string log = dir.File("args.txt");
+    // Each stand-in waits until the test lets it go, so that what the window
+    // does before any tool answers is seen without racing a clock.
+    const std::string go = dir.File("go");
+    const std::string wait = "while [ ! -f '" + go + "' ]; do sleep 0.01; done\n";
     auto tool = [&](const std::string& name, int exitCode) {
-        const std::string script = "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$*\" >> '" + log + "'\nexit " +
+        const std::string script = "#!/bin/sh\n" + wait + "printf '%s\\n' \"$*\" >> '" + log + "'\nexit " +
                                    std::to_string(exitCode) + "\n";
         const std::string path = dir.Write("bin/" + name, std::vector<uint8_t>(script.begin(), script.end()));
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -415,7 +419,7 @@ TEST_F(ExportTest, DesktopToolsRunWithoutHoldingTheWindow)
     const std::string store = dir.File("gs");
     const std::string dconf = dir.File("dconf-works");
     {
-        const std::string script = "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$*\" >> '" + log + "'\n"
+        const std::string script = "#!/bin/sh\n" + wait + "printf '%s\\n' \"$*\" >> '" + log + "'\n"
                                    "case \"$1\" in\n"
                                    "set) [ -f '" + dconf + "' ] && printf \"'%s'\\n\" \"$4\" > '" + store + ".$2.$3'; exit 0;;\n"
                                    "get) cat '" + store + ".$2.$3' 2>/dev/null || echo \"''\"; exit 0;;\n"
@@ -455,10 +459,13 @@ TEST_F(ExportTest, DesktopToolsRunWithoutHoldingTheWindow)
             std::filesystem::remove(dconf);
         ui.messages.clear();
         setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
-        EXPECT_TRUE(exports.Run(cmd::Wallpaper));
         // Nothing has been told yet: the answer can only come through the event loop.
+        std::filesystem::remove(go);
+        EXPECT_TRUE(exports.Run(cmd::Wallpaper));
+        QTest::qWait(20);
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_FALSE(std::filesystem::exists(log));
+        dir.Write("go", {1});
         ASSERT_TRUE(WaitFor([&] {
             const std::vector<uint8_t> bytes = ReadAll(log);
             return std::count(bytes.begin(), bytes.end(), '\n') == std::ptrdiff_t(c.calls.size()) &&

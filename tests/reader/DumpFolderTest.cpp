@@ -57,6 +57,10 @@ TEST(DumpFolder, NeverWritesIntoAFileBeingReadNorThroughALink)
     EXPECT_EQ(ReadAll(other), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_TRUE(fs::is_symlink(dump + "/0001.tim"));
     EXPECT_TRUE(fs::is_symlink(dump + "/0003.tim"));
+    // The second name of the input is left as it was, not replaced by a dump
+    // (which would leave the input's bytes alone and still lose the user's link).
+    EXPECT_TRUE(fs::equivalent(input, dump + "/0002.tim"));
+    EXPECT_EQ(fs::hard_link_count(input), 2u);
     EXPECT_EQ(ReadAll(dump + "/0004.tim"), (std::vector<uint8_t>{1, 2, 3}));  // only three images
 
     // A second read (another file, the same numbers) replaces our own dumps.

@@ -81,7 +81,9 @@ TEST_F(DesktopTools, RegisterMakesQuarnTheDefaultAndUnregisterLeavesTheListAsItW
     fs::create_directories(tmp.File("bin"));
     const std::string program = tmp.File("bin/my prog $x");
     const std::string seen = tmp.File("args.txt");
-    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << Quote(seen) << "\n";
+    // It writes beside and renames, so the list shows up whole or not at all.
+    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << Quote(seen + ".part")
+                           << " && mv " << Quote(seen + ".part") << " " << Quote(seen) << "\n";
     chmod(program.c_str(), 0755);
     const std::string list = tmp.File("config/mimeapps.list");
     const std::string before = "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n[Added Associations]\nimage/png=eog.desktop;";
@@ -116,9 +118,9 @@ TEST_F(DesktopTools, RegisterMakesQuarnTheDefaultAndUnregisterLeavesTheListAsItW
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Default application for “image/x-tim”: quarn.desktop");
         r = Shell(env + "gio launch " + Quote(entry) + " " + Quote(named) + " " + Quote(tmp.File("c $HOME.tim")));
         EXPECT_EQ(r.status, 0) << r.out;
-        for (int i = 0; i < 50 && !fs::exists(seen); ++i)
-            usleep(20000);
-        usleep(50000);
+        // gio starts the program and returns; wait for what it wrote, not for a time.
+        for (int i = 0; i < 2000 && !fs::exists(seen); ++i)
+            usleep(10000);
         EXPECT_EQ(ReadText(seen), named + "\n" + tmp.File("c $HOME.tim") + "\n");
     }
     if (HaveTool("xdg-mime")) {

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -217,16 +216,20 @@ TEST_F(SlideShowTest, TimerIsPreciseAndRestartsAfterEveryAdvance)
     CSlideShowDlg show(list, p);
     show.show();
     EXPECT_TRUE(show.Timer().isActive());
+    EXPECT_TRUE(show.Timer().isSingleShot());
     EXPECT_EQ(show.Timer().timerType(), Qt::PreciseTimer);
-    QTest::qWait(300);
+    EXPECT_EQ(show.Timer().interval(), 1000);
+    const int starts = show.TimerStarts();
     QTest::keyClick(&show, Qt::Key_Space);
-    QElapsedTimer sincePress;
-    sincePress.start();
     EXPECT_EQ(show.ShownIndex(), 1u);
-    EXPECT_GE(show.Timer().remainingTime(), 950) << "a manual advance starts a full interval";
-    ASSERT_TRUE(quarn::test::WaitFor([&] { return show.ShownIndex() == 2; }, 10000));
-    EXPECT_GE(sincePress.elapsed(), 990);
-    EXPECT_TRUE(show.Timer().isActive()) << "and so does a timed one";
+    EXPECT_EQ(show.TimerStarts(), starts + 1) << "a manual advance starts a full interval";
+    EXPECT_TRUE(show.Timer().isActive());
+    // The interval's end, without waiting for it.
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&show.Timer()), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(show.ShownIndex(), 2u);
+    EXPECT_EQ(show.TimerStarts(), starts + 2) << "and so does a timed one";
+    EXPECT_TRUE(show.Timer().isActive());
+    EXPECT_EQ(show.Timer().interval(), 1000);
 }
 
 TEST_F(SlideShowTest, AStepThatCannotBeReadShowsTheBackgroundAndTheShowGoesOn)
