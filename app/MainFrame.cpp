@@ -75,10 +75,12 @@ CMainFrame::CMainFrame(CQuarnDoc* doc, CCmdTarget* app, QWidget* parent)
                                 [this](QWidget*, QWidget* now) { SetActiveView(now); });
     m_commands->UpdateActions();
     m_commands->SetIdleUpdates(true);
+    m_doc->AddView(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_doc->RemoveView(this);
     SaveWindowState();
     disconnect(m_focusConnection);
     m_commands->SetIdleUpdates(false);
@@ -105,7 +107,6 @@ void CMainFrame::CreateClient()
     m_info->setMinimumHeight(CTimInfoView::kMinimumHeight);
     m_splitter->setCollapsible(1, false);
     setCentralWidget(m_splitter);
-    connect(m_grid, &CQuarnView::ReadProgress, this, &CMainFrame::OnReadProgress, Qt::QueuedConnection);
     m_activeView = m_grid;
 
     RestoreWindowState();
@@ -246,10 +247,9 @@ void CMainFrame::AddCommands()
 
 int CMainFrame::ProgressPercent() const
 {
-    if (!m_pProgress)
-        return 0;
-    const uint64_t length = m_pProgress->length.load();
-    const uint64_t position = m_pProgress->position.load();
+    const CReadProgress& progress = m_doc->Reader().Progress();
+    const uint64_t length = progress.length.load();
+    const uint64_t position = progress.position.load();
     // An empty file is wholly read the moment it begins.
     if (length == 0)
         return 100;
@@ -258,30 +258,18 @@ int CMainFrame::ProgressPercent() const
     return int(std::clamp(percent, 0.0, 100.0));
 }
 
-void CMainFrame::OnReadProgress(int code)
+void CMainFrame::OnUpdate(int hint)
 {
-    switch (code) {
-    case PROGRESS_FILE_BEGIN: {
-        m_statusBar->SetPaneText(0, QString::fromUtf8(LoadStringText(str::StatusIdle)));
-        m_statusBar->SetProgress(ProgressPercent());
-        m_statusBar->ShowProgress(true);
-        if (m_pProgress) {
-            m_statusBar->SetPaneText(2, QString::fromStdString(m_pProgress->Name()));
-            m_statusBar->SetPaneText(1, FileCountText(m_pProgress->fileIndex.load() + 1, m_pProgress->fileCount.load()));
-        }
-        m_progressTimer.start(kProgressPeriodMs, this);
+    switch (hint) {
+    case HINT_START_READING:
+        BeginProgress();
         break;
-    }
-    case PROGRESS_FILE_END:
-        m_statusBar->SetProgress(100);
-        m_statusBar->repaint();
+    case HINT_STOP_READING:
+    case HINT_READ_ENDED:
+        EndProgress();
+        ShowReadDone();
         break;
     default:
-        m_statusBar->SetPaneText(2, QString());
-        m_statusBar->SetPaneText(1, QString());
-        m_statusBar->ShowProgress(false);
-        m_progressTimer.stop();
-        ShowReadDone();
         break;
     }
 }
@@ -297,13 +285,45 @@ void CMainFrame::ShowReadDone()
         0, QString::fromStdString(FormatText(res::kReadDoneFormat, FormatNumber(static_cast<int64_t>(images)))));
 }
 
+void CMainFrame::BeginProgress()
+{
+    m_statusBar->SetPaneText(0, QString::fromUtf8(LoadStringText(str::StatusIdle)));
+    // The reader sends no message per file: the window looks at its block
+    // on this timer, however many files there are.
+    m_progressTimer.start(kProgressPeriodMs, this);
+}
+
 void CMainFrame::PollProgress()
 {
+    if (m_doc->IsIdle()) {
+        EndProgress();
+        return;
+    }
+    // Nothing to show while folders are listed: the count is set once the files are known.
+    const CReadProgress& progress = m_doc->Reader().Progress();
+    if (progress.fileCount.load() == 0)
+        return;
+    if (!m_statusBar->IsProgressShown())
+        m_statusBar->ShowProgress(true);
+    const QString count = FileCountText(progress.fileIndex.load() + 1, progress.fileCount.load());
+    if (m_statusBar->PaneText(1) != count)
+        m_statusBar->SetPaneText(1, count);
+    const QString name = QString::fromStdString(progress.Name());
+    if (m_statusBar->PaneText(2) != name)
+        m_statusBar->SetPaneText(2, name);
     // Compared with what the bar shows, so that a new file starting at the
     // percentage where the last one was sampled still moves the bar.
     const int percent = ProgressPercent();
     if (percent != m_statusBar->Progress())
         m_statusBar->SetProgress(percent);
+}
+
+void CMainFrame::EndProgress()
+{
+    m_progressTimer.stop();
+    m_statusBar->SetPaneText(2, QString());
+    m_statusBar->SetPaneText(1, QString());
+    m_statusBar->ShowProgress(false);
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event)

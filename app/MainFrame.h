@@ -20,10 +20,9 @@ class CCommandManager;
 class CPrgStatusBar;
 class CQuarnDoc;
 class CQuarnView;
-class CReadProgress;
 class CTimInfoView;
 
-class CMainFrame : public QMainWindow, public CCmdTarget {
+class CMainFrame : public QMainWindow, public CCmdTarget, public IView {
     Q_OBJECT
 
 public:
@@ -36,8 +35,8 @@ public:
     // while the frame is whole: the grid stops a running read on its way out.
     ~CMainFrame() override;
 
-    // The document's read progress block, which the progress handling reads.
-    void SetProgressBlock(const CReadProgress* progress) { m_pProgress = progress; }
+    // IView: the read's progress starts and ends with the document's hints.
+    void OnUpdate(int hint) override;
 
     CCommandManager* Commands() const { return m_commands; }
     CPrgStatusBar* StatusBar() const { return m_statusBar; }
@@ -50,8 +49,14 @@ public:
     void SetActiveView(QWidget* view);
 
     bool IsProgressTimerActive() const { return m_progressTimer.isActive(); }
-    // Timer 1's work: the bar follows the scan, repainted only when the percentage moves.
+    // A read began: timer 1 samples its progress from now on.
+    void BeginProgress();
+    // Timer 1's work: the count, the name and the bar follow the reader's
+    // progress block, each changed only when it moved; a read found over ends it.
     void PollProgress();
+    // The read is over or stopped: the panes and the bar clear, the timer stops.
+    void EndProgress();
+    // The message pane says how many images there are now.
     void ShowReadDone();
     // The percentage of the file being read, from the progress block.
     int ProgressPercent() const;
@@ -64,10 +69,6 @@ public:
 
     // The environment settings change it here; written when the window goes.
     uint32_t m_bWindowSave = 1;
-
-public slots:
-    // Queued from the reader thread with PROGRESS_FILE_BEGIN, _END or _DONE.
-    void OnReadProgress(int code);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -89,7 +90,6 @@ private:
 
     CQuarnDoc* m_doc;
     CCmdTarget* m_app;
-    const CReadProgress* m_pProgress = nullptr;
     CCommandManager* m_commands = nullptr;
     CCommandTable m_exportCommands;
     CCommandTable m_dialogCommands;

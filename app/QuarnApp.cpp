@@ -79,7 +79,6 @@ bool CQuarnApp::InitInstance(const std::vector<std::string>& args)
     m_ui->SetParent(m_frame.get());
     m_frame->setWindowTitle(QString::fromUtf8(LoadStringText(str::AppTitle)));
     m_frame->show();
-    m_frame->SetProgressBlock(&m_doc->m_progress);
     m_doc->OpenArguments(args);
     return true;
 }

@@ -117,7 +117,7 @@ std::vector<CExportImage> CollectExportImages(const CReadResultList& list,
                 image.number = record.m_source.number;
             }
             image.offset = record.m_source.offset;
-            image.shape = {record.m_layout.width, record.m_layout.height, record.m_layout.depth, record.m_layout.clutRows};
+            image.shape = ShapeOf(record.m_layout);
             image.palette = palette ? palette(i) : 0;
             out.push_back(std::move(image));
         }

@@ -54,7 +54,7 @@ bool CQuarnDoc::WriteTimAsFound(const std::string& path, WriteMode mode)
     CTimImage again;
     std::vector<uint8_t> bytes;
     int32_t cause = 0;
-    const CImageShape shape{image.m_layout.width, image.m_layout.height, image.m_layout.depth, image.m_layout.clutRows};
+    const CImageShape shape = ShapeOf(image.m_layout);
     if (!image.m_source.result || !ReadImageAsFound(image.m_source.result->m_strPath, image.m_source.offset, shape, again, bytes,
                                               SectorMode::automatic, &cause)) {
         // Nothing is made when the source no longer holds the image.

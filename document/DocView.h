@@ -19,6 +19,8 @@ enum UpdateHint : int {
     HINT_MASK = 6,           // transparency toggled
     HINT_LAYOUT = 7,         // lay out before reading
     HINT_COLLECTION = 8,     // a collection was loaded
+    HINT_IMAGES_ADDED = 9,   // the reader appended records
+    HINT_READ_ENDED = 10,    // the reader's thread has ended
 };
 
 // An owner of commands: what it answers is in its table, which it fills as

@@ -47,6 +47,8 @@ CQuarnDoc::CQuarnDoc()
 
 CQuarnDoc::~CQuarnDoc()
 {
+    // The reader appends to the lists cleared below.
+    m_reader.Stop();
     SaveSettings(m_set);
     ClearContents();
 }
@@ -57,6 +59,7 @@ void CQuarnDoc::ClearContents()
 {
     m_results.RemoveAll();
     m_fileList.clear();
+    m_folderList.clear();
     m_currentImage.Clear();
     m_nSelection = -1;
     m_marks.Clear();
@@ -77,8 +80,55 @@ void CQuarnDoc::ClearUnlessAdding()
 void CQuarnDoc::BeginReading()
 {
     UpdateAllViews(HINT_LAYOUT);
-    m_idleEvent.Reset();
+    m_reader.IdleEvent().Reset();
     UpdateAllViews(HINT_START_READING);
+}
+
+void CQuarnDoc::StartReader()
+{
+    std::vector<CReadItem> items;
+    items.reserve(m_fileList.size() + m_folderList.size());
+    size_t folder = 0;
+    for (size_t i = 0; i <= m_fileList.size(); ++i) {
+        for (; folder < m_folderList.size() && m_folderList[folder].at <= i; ++folder)
+            items.push_back(CReadItem{m_folderList[folder].folder, true, m_folderList[folder].options});
+        if (i < m_fileList.size())
+            items.push_back(CReadItem{std::move(m_fileList[i]), false, {}});
+    }
+    m_fileList.clear();
+    m_folderList.clear();
+    m_reader.Start(std::move(items), ScanOptions());
+}
+
+std::vector<std::string> CQuarnDoc::WaitingFiles() const
+{
+    std::vector<std::string> files;
+    size_t folder = 0;
+    for (size_t i = 0; i <= m_fileList.size(); ++i) {
+        for (; folder < m_folderList.size() && m_folderList[folder].at <= i; ++folder)
+            EnumerateFolder(m_folderList[folder].folder, m_folderList[folder].options, files);
+        if (i < m_fileList.size())
+            files.push_back(m_fileList[i]);
+    }
+    return files;
+}
+
+void CQuarnDoc::StopReading()
+{
+    {
+        CWaitCursor wait(m_ui);
+        m_reader.Stop();
+    }
+    UpdateAllViews(HINT_STOP_READING);
+}
+
+void CQuarnDoc::OnReaderNews()
+{
+    const CReadNews news = m_reader.TakeNews();
+    if (news.imagesAdded)
+        UpdateAllViews(HINT_IMAGES_ADDED);
+    if (news.ended)
+        UpdateAllViews(HINT_READ_ENDED);
 }
 
 // --- the current image ------------------------------------------------------
@@ -225,7 +275,7 @@ void CQuarnDoc::OpenCommandLine(const std::string& text)
         for (const std::string& piece : SplitCommandLine(text))
             AddArgument(piece);
     }
-    if (!m_fileList.empty())
+    if (HasWaitingReads())
         BeginReading();
 }
 
@@ -240,7 +290,7 @@ void CQuarnDoc::OpenArguments(const std::vector<std::string>& paths)
                 AddArgument(path);
         }
     }
-    if (!m_fileList.empty())
+    if (HasWaitingReads())
         BeginReading();
 }
 
@@ -276,7 +326,7 @@ void CQuarnDoc::OpenDroppedFiles(const std::vector<std::string>& paths)
                 m_fileList.push_back(path);
         }
     }
-    if (!m_fileList.empty())
+    if (HasWaitingReads())
         BeginReading();
 }
 
@@ -287,7 +337,7 @@ void CQuarnDoc::AddFolder(const std::string& folder)
     options.ext = m_set.ext != 0;
     options.mov = m_set.mov != 0;
     options.str = m_set.str != 0;
-    EnumerateFolder(folder, options, m_fileList);
+    m_folderList.push_back(CWaitingFolder{m_fileList.size(), folder, options});
 }
 
 void CQuarnDoc::OnFileOpen()
@@ -404,7 +454,7 @@ void CQuarnDoc::AddCommands()
     table.Add(cmd::OpenCollection, {EnabledWhen(idle), [this] { OnOpenCollection(); }});
     table.Add(cmd::SaveCollection, {EnabledWhen(idleWithResults), [this] { OnSaveCollection(); }});
     table.Add(cmd::AbortReading, {EnabledWhen([this] { return !IsIdle(); }),
-                              [this] { UpdateAllViews(HINT_STOP_READING); }});
+                              [this] { StopReading(); }});
     table.Add(cmd::ClearImages, {EnabledWhen(idleWithImages), [this] { Clear(); }});
     table.Add(cmd::SlideShow, {EnabledWhen(idleWithImages), [this] { OnSlideShow(); }});
     table.Add(cmd::SlideSettings, {{}, [this] { OnSlideSettings(); }});

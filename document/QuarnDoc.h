@@ -10,6 +10,7 @@
 #include "res/CommandIds.h"
 #include "document/DocView.h"
 #include "document/Marks.h"
+#include "document/Reader.h"
 #include "document/Settings.h"
 #include "document/SlideValues.h"
 #include "image/ReadResult.h"
@@ -100,8 +101,24 @@ public:
     void Clear();
     // Clear when Pic Add is 0.
     void ClearUnlessAdding();
+    // Lays the views out, clears the idle event and tells the views to start
+    // reading (the grid answers with StartReader).
     void BeginReading();
-    bool IsIdle() const { return m_idleEvent.Wait(std::chrono::milliseconds(0)); }
+    bool IsIdle() const { return m_reader.IsIdle(); }
+
+    // --- the read ---
+    // The reader: its thread, events and progress block.
+    CDocReader& Reader() { return m_reader; }
+    const CDocReader& Reader() const { return m_reader; }
+    // Hands the waiting files to the reader's thread; the list is empty
+    // from then on, ready for the next read.
+    void StartReader();
+    // Stops a running read and waits for its thread (the wait cursor shows
+    // meanwhile), then HINT_STOP_READING to every view.
+    void StopReading();
+    // On the window's thread, when the reader woke it: the views hear
+    // HINT_IMAGES_ADDED for new records and HINT_READ_ENDED once the read is over.
+    void OnReaderNews();
 
     // File-list building. The command-line forms never clear; a relative
     // path is taken from the current folder and appended as a full path, and
@@ -109,7 +126,13 @@ public:
     void OpenCommandLine(const std::string& text);
     void OpenArguments(const std::vector<std::string>& paths);
     void OpenDroppedFiles(const std::vector<std::string>& paths);
+    // A folder to read with the stored browse options; its files are listed
+    // on the reader's thread, where the abort reaches the listing too.
     void AddFolder(const std::string& folder);
+    // Something waits to be read: files or folders.
+    bool HasWaitingReads() const { return !m_fileList.empty() || !m_folderList.empty(); }
+    // What the next read takes, in order, the waiting folders listed now.
+    std::vector<std::string> WaitingFiles() const;
     void OnFileOpen();
     void OnOpenFolder();
     void OnHelp();
@@ -195,11 +218,15 @@ public:
     bool IsReading() const { return !IsIdle(); }
 
     // --- state, read directly by views, dialogs and the reader ---
-    mutable CManualResetEvent m_abortEvent{false};
-    mutable CManualResetEvent m_idleEvent{true};
     CTimImage m_currentImage;
     std::vector<std::string> m_fileList;
-    CReadProgress m_progress;
+    // Folders waiting to be listed by the reader, each before m_fileList[at].
+    struct CWaitingFolder {
+        size_t at = 0;
+        std::string folder;
+        CFolderOptions options;
+    };
+    std::vector<CWaitingFolder> m_folderList;
     CFolderPanelValues m_browseOptions;  // the panel's values while the chooser runs
     std::string m_strLastError;
     CReadResultList m_results;
@@ -221,6 +248,8 @@ private:
 
     IDocumentUi* m_ui = nullptr;
     std::string m_strCollectionFolder;
+    // After the list it appends to, so that it stops before the list goes.
+    CDocReader m_reader{m_results};
 };
 
 }  // namespace quarn

@@ -47,8 +47,7 @@ bool ReadImageAsFound(CByteSource& source, uint64_t fileOffset, const CImageShap
         CRecordingInput recording(input, bytes);
         ok = image.ReadFrom(recording);
         if (ok && shape)
-            ok = image.m_layout.width == shape->width && image.m_layout.height == shape->height &&
-                 image.m_layout.depth == shape->depth && image.m_layout.clutRows == shape->clutRows;
+            ok = ShapeOf(image.m_layout) == *shape;
         if (ok) {
             // What the record reads ends where its pixels do; a 24-bit row
             // can hold a few bytes more, which belong to the image all the same.

@@ -39,8 +39,9 @@ using FolderId = std::pair<dev_t, ino_t>;
 
 class CEnumerator {
 public:
-    CEnumerator(const CFolderOptions& options, std::vector<std::string>& files, std::vector<CFolderFailure>* failures)
-        : m_options(options), m_files(files), m_failures(failures)
+    CEnumerator(const CFolderOptions& options, std::vector<std::string>& files, std::vector<CFolderFailure>* failures,
+                const CManualResetEvent* abort)
+        : m_options(options), m_files(files), m_failures(failures), m_abort(abort)
     {
     }
 
@@ -67,6 +68,9 @@ public:
         const size_t start = m_files.size();
         std::vector<std::string> subFolders;
         for (;;) {
+            // A folder of a hundred thousand names stops at the next one.
+            if (Aborted())
+                break;
             errno = 0;
             const dirent* entry = ::readdir(dir);
             if (!entry) {
@@ -99,11 +103,16 @@ public:
         // std::string compares its chars as unsigned bytes, shorter prefix first.
         std::sort(m_files.begin() + static_cast<std::ptrdiff_t>(start), m_files.end());
         std::sort(subFolders.begin(), subFolders.end());
-        for (const std::string& sub : subFolders)
+        for (const std::string& sub : subFolders) {
+            if (Aborted())
+                return;
             Add(sub);
+        }
     }
 
 private:
+    bool Aborted() const { return m_abort && m_abort->IsSet(); }
+
     void Failed(const std::string& folder, int err)
     {
         if (m_failures)
@@ -132,18 +141,19 @@ private:
     const CFolderOptions& m_options;
     std::vector<std::string>& m_files;
     std::vector<CFolderFailure>* m_failures;
+    const CManualResetEvent* m_abort;
     std::set<FolderId> m_visited;
 };
 
 }  // namespace
 
 void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files,
-                     std::vector<CFolderFailure>* failures)
+                     std::vector<CFolderFailure>* failures, const CManualResetEvent* abort)
 {
     std::string start = folder;
     while (start.size() > 1 && start.back() == '/')
         start.pop_back();
-    CEnumerator(options, files, failures).Add(start);
+    CEnumerator(options, files, failures, abort).Add(start);
 }
 
 std::vector<std::string> SplitCommandLine(const std::string& text)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Event.h"
+
 namespace quarn {
 
 struct CFolderOptions {
@@ -11,6 +13,7 @@ struct CFolderOptions {
     bool ext = false;  // exclusion by extension on
     bool str = false;  // with ext: skip ".str"
     bool mov = false;  // with ext: skip ".mov"
+    bool operator==(const CFolderOptions&) const = default;
 };
 
 // A folder that could not be listed, with the errno of the failing call.
@@ -24,9 +27,10 @@ struct CFolderFailure {
 // nothing, and is appended to failures when that is given. The folder itself
 // may be a symbolic link; symbolic links to folders inside it are neither
 // entered nor listed (links to files are listed), and no folder is entered
-// twice.
+// twice. Once `abort` is set the walk ends at the next name; what was
+// listed stays.
 void EnumerateFolder(const std::string& folder, const CFolderOptions& options, std::vector<std::string>& files,
-                     std::vector<CFolderFailure>* failures = nullptr);
+                     std::vector<CFolderFailure>* failures = nullptr, const CManualResetEvent* abort = nullptr);
 
 // The list with each cue sheet in it replaced by the files it names that
 // hold a data track, in sheet order (a named file that is missing stays, so

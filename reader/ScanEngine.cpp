@@ -12,9 +12,11 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include "image/ImageRecords.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
@@ -102,7 +104,7 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
 
 // What one run of the file produced, in offset order.
 struct CChunkOut {
-    std::vector<std::unique_ptr<CTimImage>> records;
+    CImageRecords records;  // compact while the run waits to be passed on
     // For a sink that takes text: each image's text on either side of its
     // number, one after the other in `text`.
     struct CMark {
@@ -246,6 +248,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     m_fileFollows = whole && readEnd < length;
 
     const size_t made = out.records.size() + out.marks.size();
+    const size_t madeRecords = out.records.size();
     try {
         for (const CDeferred& d : m_deferred) {
             Settle(d);
@@ -262,8 +265,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     }
     // Deferred candidates may lie before records made ahead of them.
     if (out.records.size() + out.marks.size() > made && made > 0) {
-        std::sort(out.records.begin(), out.records.end(),
-                  [](const auto& a, const auto& b) { return a->m_source.offset < b->m_source.offset; });
+        out.records.SortByOffset(madeRecords);
         std::sort(out.marks.begin(), out.marks.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
     }
 }
@@ -404,7 +406,7 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
     }
     record->m_source.result = m_job->result;
     record->m_source.offset = static_cast<int64_t>(fileOffset);
-    m_out->records.push_back(std::move(record));
+    m_out->records.push_back(std::move(*record));
 }
 
 // Runs the file's runs on worker threads, a bounded number ahead of the one
@@ -534,8 +536,12 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
     std::vector<std::unique_ptr<CChunkWorker>> crew;
     crew.push_back(std::make_unique<CChunkWorker>());
     bool aborted = false;
-    const bool dump = !options.dumpFolder.empty() && !AnyFileInside(files, options.dumpFolder);
-    const std::set<FileId> inputs = dump ? FileIds(files) : std::set<FileId>();
+    // Whether an input lies in the dump folder, and which files the inputs
+    // are, are found out at the first image dumped: looking at every input
+    // up front would hold a read of many files (and its abort) for seconds
+    // while no dump folder exists.
+    bool dump = !options.dumpFolder.empty();
+    std::optional<std::set<FileId>> inputs;
 
     m_progress.fileCount.store(static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX)));
 
@@ -584,7 +590,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
             if (out.failure)
                 std::rethrow_exception(out.failure);
             bool any = false;
-            for (auto& record : out.records) {
+            for (CTimImage* record : out.records) {
                 // The stop is looked at before each image is passed on, so
                 // that what was passed on is a prefix of the whole result.
                 if (m_abort.IsSet()) {
@@ -593,13 +599,19 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                 }
                 record->m_source.number = number;
                 m_progress.position.store(static_cast<uint64_t>(record->m_source.offset), std::memory_order_relaxed);
-                if (out.dumped) {
-                    WriteDumpFile(DumpPath(options.dumpFolder, number), *record, inputs);
-                    auto slim = std::make_unique<CTimImage>();
-                    slim->CopyFrom(*record);
-                    record = std::move(slim);
+                if (out.dumped && dump && !inputs) {
+                    dump = !AnyFileInside(files, options.dumpFolder);
+                    if (dump)
+                        inputs = FileIds(files);
                 }
-                sink.AddImage(m_list, result, std::move(record));
+                if (out.dumped && dump)
+                    WriteDumpFile(DumpPath(options.dumpFolder, number), *record, *inputs);
+                // The sink gets a record of its own, without the pixel data
+                // and with its own thumbnail bytes: the run's arena goes
+                // once the run is passed on.
+                auto handed = std::make_unique<CTimImage>();
+                handed->CopyFrom(*record);
+                sink.AddImage(m_list, result, std::move(handed));
                 any = true;
                 if (number < INT32_MAX)
                     ++number;

@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "platform/File.h"
 #include "platform/Utf8.h"
 
 namespace quarn {
@@ -145,7 +148,16 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, std::string& error
 
 bool WriteOwnFile(const QString& path, const QByteArray& bytes, std::string& error)
 {
-    return PrepareOwnFile(path, error) && WriteWhole(path, bytes, error);
+    if (!PrepareOwnFile(path, error))
+        return false;
+    // The writers' own way: the temporary file has the final bits from the
+    // start, and one a killed run left behind goes with the next write.
+    const FileWriteResult r = WriteFileByRename(S(path), [&](CFile& file) {
+        file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    });
+    if (!r)
+        error = "cannot write " + S(path) + ": " + std::strerror(r.osError ? r.osError : EIO);
+    return r.Ok();
 }
 
 bool FileHasLine(const QString& path, const QByteArray& line)

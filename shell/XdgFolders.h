@@ -44,6 +44,8 @@ bool ReadWhole(const QString& path, QByteArray& bytes, bool& exists);
 bool PrepareOwnFile(const QString& path, std::string& error);
 // The whole file beside its name, then renamed over it.
 bool WriteWhole(const QString& path, const QByteArray& bytes, std::string& error);
+// A file of ours (the package, the entry, an icon): refused as PrepareOwnFile
+// says, else written beside and renamed over the name.
 bool WriteOwnFile(const QString& path, const QByteArray& bytes, std::string& error);
 // True when one of the file's lines, trimmed, is line.
 bool FileHasLine(const QString& path, const QByteArray& line);

@@ -45,7 +45,7 @@ bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, con
     CTimImage image;
     // Only the image the scan saw: a file rewritten since holds another one
     // there. Its bytes as found come along.
-    const CImageShape shape{record.m_layout.width, record.m_layout.height, record.m_layout.depth, record.m_layout.clutRows};
+    const CImageShape shape = ShapeOf(record.m_layout);
     const bool read = m_source.IsOpen() && record.m_source.offset >= 0 &&
                       ReadImageAsFound(m_source, static_cast<uint64_t>(record.m_source.offset), &shape, image, m_found);
     if (!read) {

@@ -1,10 +1,8 @@
 #include "views/QuarnView.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <functional>
-#include <system_error>
 #include <utility>
 
 #include <QFocusEvent>
@@ -21,7 +19,6 @@
 #include "document/WaitCursor.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
-#include "platform/Thread.h"
 #include "views/DiscPlaceTip.h"
 
 namespace quarn {
@@ -41,6 +38,11 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(pa
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CQuarnView::OnScrollAction);
 
     AddCommands();
+    // The reader wakes the window through this view: one posted call at a
+    // time, answered by the document on this thread.
+    m_doc->Reader().SetWake([this] {
+        QMetaObject::invokeMethod(this, [this] { m_doc->OnReaderNews(); }, Qt::QueuedConnection);
+    });
     m_doc->AddView(this);
     // As the first update does: an empty grid with its bar disabled.
     RecalcLayout();
@@ -48,11 +50,10 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(pa
 
 CQuarnView::~CQuarnView()
 {
-    // Every view hears the stop, as when the window goes; the reader has
-    // ended and been joined before anything of this view is released.
-    m_doc->UpdateAllViews(HINT_STOP_READING);
-    if (m_reader.joinable())
-        m_reader.join();
+    // Nothing more is posted to this view; every view hears the stop, as
+    // when the window goes, and the reader has ended before this view is.
+    m_doc->Reader().SetWake({});
+    m_doc->StopReading();
     m_doc->RemoveView(this);
 }
 
@@ -69,9 +70,6 @@ void CQuarnView::OnUpdate(int hint)
     case HINT_START_READING:
         StartReading();
         break;
-    case HINT_STOP_READING:
-        StopReading();
-        break;
     case HINT_LAYOUT:
         RecalcLayout();
         break;
@@ -84,6 +82,12 @@ void CQuarnView::OnUpdate(int hint)
         SyncScrollPos();
         viewport()->update();
         break;
+    case HINT_IMAGES_ADDED:
+        OnImagesAdded();
+        break;
+    case HINT_READ_ENDED:
+        emit ReadEnded();
+        break;
     default:
         break;
     }
@@ -91,75 +95,22 @@ void CQuarnView::OnUpdate(int hint)
 
 void CQuarnView::StartReading()
 {
-    // The previous reader set the idle event on its way out; collect it.
-    if (m_reader.joinable())
-        m_reader.join();
-
-    // The frame refuses dropped files until the idle event is set again.
-    std::vector<std::string> files = m_doc->m_fileList;
-    const CScanOptions options = m_doc->ScanOptions();
-
-    auto body = [this, files = std::move(files), options]() {
-        LowerCurrentThreadPriority();
-        try {
-            ScanFiles(files, options);
-        } catch (...) {
-            // An allocation that failed mid-scan ends the read like an abort;
-            // the idle event below must be set whatever happened.
-        }
-        // Nothing in the window touches the file list while a read runs.
-        m_doc->m_fileList.clear();
-        m_doc->m_idleEvent.Set();
-        emit ReadProgress(PROGRESS_DONE);
-    };
-    try {
-        m_reader = std::thread(std::move(body));
-    } catch (const std::system_error&) {
-        // No thread: the read is over before it began.
-        m_doc->m_fileList.clear();
-        m_doc->m_idleEvent.Set();
-        emit ReadProgress(PROGRESS_DONE);
-    }
-}
-
-void CQuarnView::StopReading()
-{
-    CWaitCursor wait(*m_doc);
-    m_doc->m_abortEvent.Set();
-    // Only a reader sets the idle event; without one there is nothing to wait for.
-    if (m_reader.joinable()) {
-        m_doc->m_idleEvent.WaitForever();
-        m_reader.join();
-    }
-    m_doc->m_abortEvent.Reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    m_doc->StartReader();
 }
 
 // ---- the reader's side -----------------------------------------------------
 
 void CQuarnView::ScanFiles(const std::vector<std::string>& files, const CScanOptions& options)
 {
-    CScanEngine engine(m_doc->m_results, m_doc->m_progress, m_doc->m_abortEvent);
-    engine.ScanFiles(files, options, *this);
-}
-
-void CQuarnView::AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record)
-{
-    list.AddImage(result, std::move(record));
-    // One update in flight is enough: it reads the count when it runs.
-    if (!m_updatePending.exchange(true))
-        QMetaObject::invokeMethod(this, &CQuarnView::OnImagesAdded, Qt::QueuedConnection);
-}
-
-void CQuarnView::PostProgress(int code)
-{
-    emit ReadProgress(code);
+    std::vector<CReadItem> items;
+    items.reserve(files.size());
+    for (const std::string& path : files)
+        items.push_back(CReadItem{path, false, {}});
+    m_doc->Reader().ScanFiles(items, options);
 }
 
 void CQuarnView::OnImagesAdded()
 {
-    // Cleared before counting, so that an image appended from now on posts again.
-    m_updatePending.store(false);
     UpdateScrollRange();
     if (m_doc->m_set.scrollDraw != 0) {
         const size_t count = m_doc->m_results.GetImageCount();

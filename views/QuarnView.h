@@ -1,12 +1,9 @@
 // The thumbnail grid: every image of the document as a cell, scrolled by whole
-// pages, and the owner of the reader thread that fills it. How a cell looks is
+// pages, filled as the document's reader appends. How a cell looks is
 // CCellPainter's.
 #pragma once
 
-#include <atomic>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QAbstractScrollArea>
@@ -21,12 +18,12 @@ namespace quarn {
 class CQuarnDoc;
 class CTimImage;
 
-class CQuarnView : public QAbstractScrollArea, public IView, public CCmdTarget, public IScanSink {
+class CQuarnView : public QAbstractScrollArea, public IView, public CCmdTarget {
     Q_OBJECT
 
 public:
     explicit CQuarnView(CQuarnDoc* doc, QWidget* parent = nullptr);
-    // Stops a running read first, so that the reader never outlives the view.
+    // Stops a running read first, so that the reader never posts to a view that is gone.
     ~CQuarnView() override;
 
     CQuarnDoc* GetDocument() const { return m_doc; }
@@ -34,12 +31,7 @@ public:
     // IView
     void OnUpdate(int hint) override;
 
-    // IScanSink, called on the reader thread: append under the list's lock,
-    // then only post a coalesced update to the window's thread.
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override;
-    void PostProgress(int code) override;
-
-    // The reader thread's work: the engine over the given files.
+    // The document's reader over the given files, on the calling thread.
     void ScanFiles(const std::vector<std::string>& files, const CScanOptions& options);
 
     void SelectImage(int index);
@@ -55,10 +47,10 @@ public:
     int PageCount() const { return m_pageCount; }
 
 signals:
-    // Emitted on the reader thread: PROGRESS_FILE_BEGIN, _END and _DONE.
-    void ReadProgress(int code);
-    // Emitted in the window's thread once the reader's images are shown.
+    // In the window's thread once the reader's new images are shown.
     void ImagesShown();
+    // In the window's thread once the read is over and its thread has ended.
+    void ReadEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,7 +66,6 @@ protected:
 
 private:
     void StartReading();
-    void StopReading();
     void OnImagesAdded();
     void OnScrollAction(int action);
     void ShowSelection();
@@ -89,9 +80,6 @@ private:
     bool m_barEnabled = true;  // the bar's last enable state set by us
     CCellPainter m_painter;
     int m_wheelDelta = 0;
-
-    std::thread m_reader;
-    std::atomic<bool> m_updatePending{false};
 };
 
 }  // namespace quarn

@@ -48,7 +48,7 @@ protected:
     }
     ~MainFrameTest() override
     {
-        doc->m_idleEvent.Set();  // a test that faked a read must not leave the grid waiting
+        doc->Reader().IdleEvent().Set();  // a test that faked a read must not leave the grid waiting
         frame.reset();
         doc.reset();
     }
@@ -59,15 +59,14 @@ protected:
         doc = std::make_unique<CQuarnDoc>();
         doc->m_set.dumpFolder.clear();
         frame = std::make_unique<CMainFrame>(doc.get());
-        frame->SetProgressBlock(&doc->m_progress);
     }
     void FillProgress(uint64_t length, uint64_t position, int index, int count, const std::string& name)
     {
-        doc->m_progress.length = length;
-        doc->m_progress.position = position;
-        doc->m_progress.fileIndex = index;
-        doc->m_progress.fileCount = count;
-        doc->m_progress.SetName(name);
+        doc->Reader().Progress().length = length;
+        doc->Reader().Progress().position = position;
+        doc->Reader().Progress().fileIndex = index;
+        doc->Reader().Progress().fileCount = count;
+        doc->Reader().Progress().SetName(name);
     }
     QString Pane(int i) const { return frame->StatusBar()->PaneText(i); }
     bool Enabled(unsigned id) const { return frame->Commands()->Action(id)->isEnabled(); }
@@ -85,7 +84,7 @@ protected:
             rec->m_layout.clutRows = 1;
             rec->m_source.number = i + 1;
             rec->m_source.result = raw;
-            frame->GridView()->AddImage(doc->m_results, raw, std::move(rec));
+            doc->Reader().AddImage(doc->m_results, raw, std::move(rec));
         }
         QCoreApplication::processEvents();
     }
@@ -184,31 +183,44 @@ TEST_F(MainFrameTest, WindowAndStatusBarShowTheApplicationIcon)
     EXPECT_TRUE(found);
 }
 
+// A read as the frame sees it: the timer samples the reader's block, and the
+// panes follow it without a message per file.
 TEST_F(MainFrameTest, ReadOfSeveralFilesShowsCountNameAndBarThenClears)
 {
+    doc->Reader().IdleEvent().Reset();  // as while a read runs
+    frame->OnUpdate(HINT_START_READING);
+    EXPECT_TRUE(frame->IsProgressTimerActive());
+    frame->PollProgress();
+    EXPECT_FALSE(frame->StatusBar()->IsProgressShown()) << "the files are not known yet";
+    EXPECT_EQ(Pane(1), QString());
+
     const char* names[] = {"a.bin", "b.bin", "c.bin"};
     for (int i = 0; i < 3; ++i) {
         FillProgress(1000, 0, i, 3, names[i]);
-        frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+        frame->PollProgress();
         EXPECT_EQ(Pane(1), QStringLiteral("ファイル数：%1/3").arg(i + 1));
         EXPECT_EQ(Pane(2), QString::fromLatin1(names[i]));
         EXPECT_TRUE(frame->StatusBar()->IsProgressShown());
         EXPECT_EQ(frame->StatusBar()->Progress(), 0);
-        EXPECT_TRUE(frame->IsProgressTimerActive());
-        doc->m_progress.position = 426;
+        doc->Reader().Progress().position = 426;
         frame->PollProgress();
         EXPECT_EQ(frame->StatusBar()->Progress(), 42);
-        doc->m_progress.position = 1000;
-        frame->OnReadProgress(PROGRESS_FILE_END);
+        doc->Reader().Progress().position = 1000;
+        frame->PollProgress();
         EXPECT_EQ(frame->StatusBar()->Progress(), 100);
     }
+    // The reader's idle event alone ends it on the next tick.
+    doc->Reader().IdleEvent().Set();
+    frame->PollProgress();
+    EXPECT_EQ(Pane(1), QString());
+    EXPECT_FALSE(frame->IsProgressTimerActive());
     // The read found 1,234 images: the message pane says so until the next read.
     auto result = std::make_unique<CReadResult>();
     CReadResult* raw = result.get();
     doc->m_results.AddResult(std::move(result));
     for (int i = 0; i < 1234; ++i)
         doc->m_results.AddImage(raw, std::make_unique<CTimImage>());
-    frame->OnReadProgress(PROGRESS_DONE);
+    frame->OnUpdate(HINT_READ_ENDED);
     EXPECT_EQ(Pane(1), QString());
     EXPECT_EQ(Pane(2), QString());
     EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
@@ -217,22 +229,25 @@ TEST_F(MainFrameTest, ReadOfSeveralFilesShowsCountNameAndBarThenClears)
     frame->StatusBar()->showMessage(QStringLiteral("prompt"));
     frame->StatusBar()->clearMessage();
     EXPECT_EQ(Pane(0), QStringLiteral("読み込み完了：画像 1,234 枚")) << "a prompt shows over it, then it is back";
-    FillProgress(10, 0, 0, 1, "d.bin");
-    frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+    frame->OnUpdate(HINT_START_READING);
     EXPECT_EQ(Pane(0), QStringLiteral(" "));
+    frame->OnUpdate(HINT_STOP_READING);
 }
 
-TEST_F(MainFrameTest, AbortedReadAndUnknownCodesClearToo)
+TEST_F(MainFrameTest, TheEndAndTheStopOfAReadClearToo)
 {
-    for (int code : {int(PROGRESS_DONE), 7, -1}) {
+    for (int hint : {int(HINT_READ_ENDED), int(HINT_STOP_READING)}) {
+        doc->Reader().IdleEvent().Reset();
+        frame->OnUpdate(HINT_START_READING);
         FillProgress(5000, 100, 0, 4, "x.bin");
-        frame->OnReadProgress(PROGRESS_FILE_BEGIN);
+        frame->PollProgress();
         ASSERT_TRUE(frame->StatusBar()->IsProgressShown());
-        frame->OnReadProgress(code);
-        EXPECT_FALSE(frame->StatusBar()->IsProgressShown()) << code;
-        EXPECT_EQ(Pane(1), QString()) << code;
-        EXPECT_FALSE(frame->IsProgressTimerActive()) << code;
+        frame->OnUpdate(hint);
+        EXPECT_FALSE(frame->StatusBar()->IsProgressShown()) << hint;
+        EXPECT_EQ(Pane(1), QString()) << hint;
+        EXPECT_FALSE(frame->IsProgressTimerActive()) << hint;
     }
+    doc->Reader().IdleEvent().Set();
 }
 
 TEST_F(MainFrameTest, PercentageOfOddLengths)
@@ -252,14 +267,16 @@ TEST_F(MainFrameTest, PercentageOfOddLengths)
         EXPECT_EQ(frame->ProgressPercent(), c.percent) << c.length << "/" << c.position;
     }
     // A new file that starts where the last one was sampled still moves the bar.
+    doc->Reader().IdleEvent().Reset();
+    frame->OnUpdate(HINT_START_READING);
     FillProgress(100, 30, 0, 2, "a");
-    frame->OnReadProgress(PROGRESS_FILE_BEGIN);
-    frame->OnReadProgress(PROGRESS_FILE_END);
-    FillProgress(100, 0, 1, 2, "b");
-    frame->OnReadProgress(PROGRESS_FILE_BEGIN);
-    doc->m_progress.position = 30;
+    frame->PollProgress();
+    FillProgress(100, 100, 0, 2, "a");
+    frame->PollProgress();
+    FillProgress(100, 30, 1, 2, "b");
     frame->PollProgress();
     EXPECT_EQ(frame->StatusBar()->Progress(), 30);
+    doc->Reader().IdleEvent().Set();
 }
 
 TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
@@ -268,22 +285,13 @@ TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
     const std::string a = dir.Write("a.tim", quarn::test::BuildTim({}));
     const std::string b = dir.Write("b.tim", quarn::test::BuildTim({}));
 
-    doc->m_idleEvent.Reset();  // as while a read runs
+    doc->Reader().IdleEvent().Reset();  // as while a read runs
     EXPECT_FALSE(Drop({a}));
     EXPECT_TRUE(doc->m_fileList.empty());
-    doc->m_idleEvent.Set();
+    doc->Reader().IdleEvent().Set();
 
-    // Each file begin shows its count; record it right after the frame has.
-    // The end is waited for by its message: a reader this quick can be idle
-    // again before the frame has seen any of its messages.
-    QStringList counts;
     bool done = false;
-    QObject::connect(frame->GridView(), &CQuarnView::ReadProgress, frame.get(), [&](int code) {
-        if (code == PROGRESS_FILE_BEGIN)
-            counts << Pane(1);
-        else if (code == PROGRESS_DONE)
-            done = true;
-    }, Qt::QueuedConnection);
+    QObject::connect(frame->GridView(), &CQuarnView::ReadEnded, frame.get(), [&] { done = true; });
 
     EXPECT_FALSE(Drop({a}, Qt::MoveAction)) << "a drop that can only move is refused";
     EXPECT_TRUE(doc->m_fileList.empty());
@@ -292,17 +300,60 @@ TEST_F(MainFrameTest, DroppedFilesAreReadButRefusedWhileReading)
     ASSERT_TRUE(WaitFor([&] { return done && doc->IsIdle(); }));
     EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
     EXPECT_EQ(doc->m_results.GetImageCount(), 2u);
-    // The frame reads the live progress block when each message arrives, so a
-    // reader that is already on the second file shows 2/2 for both.
-    ASSERT_EQ(counts.size(), 2);
-    EXPECT_TRUE(counts[0] == QStringLiteral("ファイル数：1/2") || counts[0] == QStringLiteral("ファイル数：2/2"))
-        << counts[0].toStdString();
-    EXPECT_EQ(counts[1], QStringLiteral("ファイル数：2/2"));
     EXPECT_EQ(Pane(1), QString());
     EXPECT_EQ(Pane(2), QString());
     EXPECT_FALSE(frame->IsProgressTimerActive());
     // Dropping works again once the read is over.
     EXPECT_TRUE(WaitFor([&] { return frame->acceptDrops(); }));
+}
+
+// Counts the queued calls delivered to any object.
+class MetaCallCounter : public QObject {
+public:
+    MetaCallCounter() { qApp->installEventFilter(this); }
+    ~MetaCallCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return QObject::eventFilter(watched, event);
+    }
+    int calls = 0;
+};
+
+// However many files a read has, the window is sent no more than a wake it
+// has not answered: a window that handles nothing during the read finds one
+// queued call, and then every image and the end of the read.
+TEST_F(MainFrameTest, AReadOfManyFilesQueuesOneWakeWhateverTheirNumber)
+{
+    TempDir dir;
+    const std::vector<uint8_t> tim = quarn::test::BuildTim({});
+    for (int files : {20, 2000}) {
+        SCOPED_TRACE(files);
+        doc->ClearContents();
+        for (int i = 0; i < files; ++i) {
+            // Every other file holds an image, so that the reader has records to announce too.
+            const std::string name = "f" + std::to_string(files) + "_" + std::to_string(i);
+            doc->m_fileList.push_back(dir.Write(name, i % 2 ? tim : std::vector<uint8_t>(64, 0xEE)));
+        }
+        const uint64_t wakesBefore = doc->Reader().WakeCount();
+        MetaCallCounter counter;
+        doc->BeginReading();
+        ASSERT_TRUE(doc->Reader().IdleEvent().Wait(std::chrono::seconds(60)));  // nothing handled meanwhile
+        EXPECT_EQ(doc->Reader().WakeCount() - wakesBefore, 1u);
+        bool ended = false;
+        auto c = QObject::connect(frame->GridView(), &CQuarnView::ReadEnded, frame.get(), [&] { ended = true; });
+        ASSERT_TRUE(WaitFor([&] { return ended; }));
+        QObject::disconnect(c);
+        QCoreApplication::processEvents();
+        // The wake and a few of the toolkit's own, the same for any number of files.
+        EXPECT_LE(counter.calls, 5);
+        EXPECT_EQ(doc->m_results.GetResultCount(), size_t(files));
+        EXPECT_EQ(doc->m_results.GetImageCount(), size_t(files / 2));
+        EXPECT_EQ(frame->GridView()->PageCount(), frame->GridView()->Layout().PageCount(files / 2));
+        EXPECT_FALSE(frame->IsProgressTimerActive());
+        EXPECT_FALSE(frame->StatusBar()->IsProgressShown());
+    }
 }
 
 // Two reads back to back, each started before the window has seen the end of
@@ -313,15 +364,16 @@ TEST_F(MainFrameTest, DropsAreTakenAfterBackToBackReadsAndRefusedUnderAModalDial
     TempDir dir;
     const std::string a = dir.Write("a.tim", quarn::test::BuildTim({}));
     int done = 0;
-    QObject::connect(frame->GridView(), &CQuarnView::ReadProgress, frame.get(), [&](int code) {
-        done += code == PROGRESS_DONE;
-    }, Qt::QueuedConnection);
+    QObject::connect(frame->GridView(), &CQuarnView::ReadEnded, frame.get(), [&] { ++done; });
     for (int i = 0; i < 2; ++i) {
         doc->m_fileList = {a};
         doc->BeginReading();
-        ASSERT_TRUE(doc->m_idleEvent.Wait(std::chrono::seconds(20)));  // no events handled in between
+        ASSERT_TRUE(doc->Reader().IdleEvent().Wait(std::chrono::seconds(20)));  // no events handled in between
     }
-    ASSERT_TRUE(WaitFor([&] { return done == 2; }));
+    // The window may hear of both ends at once.
+    ASSERT_TRUE(WaitFor([&] { return done >= 1; }));
+    QCoreApplication::processEvents();
+    const int ends = done;
     EXPECT_TRUE(frame->acceptDrops());
 
     QDialog modal(frame.get());
@@ -333,7 +385,7 @@ TEST_F(MainFrameTest, DropsAreTakenAfterBackToBackReadsAndRefusedUnderAModalDial
     modal.hide();
     ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000));
     EXPECT_TRUE(Drop({a}));
-    ASSERT_TRUE(WaitFor([&] { return done == 3 && doc->IsIdle(); }));
+    ASSERT_TRUE(WaitFor([&] { return done == ends + 1 && doc->IsIdle(); }));
     EXPECT_EQ(doc->m_results.GetImageCount(), 1u);  // the drop cleared the two reads first
 }
 
@@ -368,14 +420,14 @@ TEST_F(MainFrameTest, ReadingSwapsTheFileCommandsForAbort)
     EXPECT_FALSE(Enabled(cmd::AbortReading));
     EXPECT_TRUE(Enabled(cmd::FileOpen));
     EXPECT_TRUE(Enabled(cmd::OpenFolder));
-    doc->m_idleEvent.Reset();
+    doc->Reader().IdleEvent().Reset();
     frame->Commands()->UpdateActions();
     EXPECT_TRUE(Enabled(cmd::AbortReading));
     EXPECT_FALSE(Enabled(cmd::FileOpen));
     EXPECT_FALSE(Enabled(cmd::OpenFolder));
     // Open is refused while reading, whichever way it comes.
     EXPECT_FALSE(frame->Commands()->Execute(cmd::FileOpen));
-    doc->m_idleEvent.Set();
+    doc->Reader().IdleEvent().Set();
 }
 
 TEST_F(MainFrameTest, HighlightedCommandShowsItsPromptInPaneZero)

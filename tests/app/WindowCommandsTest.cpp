@@ -31,7 +31,7 @@ protected:
         doc = app->Document();
         commands = app->MainFrame()->Commands();
     }
-    ~WindowCommandsTest() override { doc->m_idleEvent.Set(); }
+    ~WindowCommandsTest() override { doc->Reader().IdleEvent().Set(); }
 
     TempDir store;
     std::unique_ptr<CQuarnApp> app;
@@ -79,7 +79,7 @@ TEST_F(WindowCommandsTest, DialogAndExportCommandsFollowTheDocumentState)
     };
     for (const Case& c : cases) {
         doc->ClearContents();
-        doc->m_idleEvent.Set();
+        doc->Reader().IdleEvent().Set();
         if (c.result) {
             auto result = std::make_unique<CReadResult>();
             result->m_strPath = "/x.bin";
@@ -90,7 +90,7 @@ TEST_F(WindowCommandsTest, DialogAndExportCommandsFollowTheDocumentState)
             doc->m_currentImage.m_nBitmapSize = 4;
         }
         if (c.reading)
-            doc->m_idleEvent.Reset();
+            doc->Reader().IdleEvent().Reset();
         for (unsigned id : ids) {
             const bool want = always.count(id) == 1 || c.enabled.count(id) == 1;
             EXPECT_EQ(commands->Query(id).IsEnabled(), want) << c.name << ": command " << id;

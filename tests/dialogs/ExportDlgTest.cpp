@@ -54,7 +54,7 @@ protected:
     {
         SetMessageBoxHook({});
         if (doc)
-            doc->m_idleEvent.Set();
+            doc->Reader().IdleEvent().Set();
     }
 
     // A file of `count` 16-bit images placed in VRAM, scanned into the document.
@@ -109,9 +109,9 @@ TEST_F(ExportDlgTest, EachCommandHasSomethingToExportAndNoReadRuns)
     EXPECT_EQ(states(), (std::vector<bool>{true, true, false}));
     doc->m_marks.Toggle(0);
     EXPECT_EQ(states(), (std::vector<bool>{true, true, true}));
-    doc->m_idleEvent.Reset();
+    doc->Reader().IdleEvent().Reset();
     EXPECT_EQ(states(), (std::vector<bool>{false, false, false}));
-    doc->m_idleEvent.Set();
+    doc->Reader().IdleEvent().Set();
 
     // What each takes: everything, the current image's file, the marks.
     EXPECT_EQ(AllImages(*doc).count, 5u);

@@ -225,7 +225,7 @@ TEST_F(OptionsCommandTest, ReadStartedWhileTheDialogWasUpKeepsTheSizeAndTheLists
     doc.m_fileList = {"/a.bin"};
     test::FinishRead(doc, 1);
     test::HintLog log(doc);
-    doc.m_idleEvent.Reset();  // a dropped file started a read
+    doc.Reader().IdleEvent().Reset();  // a dropped file started a read
     doc.ApplyOptions({1, 4, 2});
     EXPECT_EQ(doc.m_set.picSize, 0u);
     EXPECT_EQ(doc.m_nThumbWidth, 64);
@@ -234,7 +234,7 @@ TEST_F(OptionsCommandTest, ReadStartedWhileTheDialogWasUpKeepsTheSizeAndTheLists
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_TRUE(log.hints.empty());
     EXPECT_EQ(doc.m_results.GetResultCount(), 1u);
-    doc.m_idleEvent.Set();
+    doc.Reader().IdleEvent().Set();
     doc.SetUi(nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/Permissions.h"
 #include "document/BatchExport.h"
 #include "image/Png.h"
 #include "image/ReadResult.h"
@@ -334,7 +335,7 @@ TEST(BatchExport, AFolderThatCannotBeWrittenGivesOneMessage)
     std::filesystem::create_directory(locked);
     ::chmod(locked.c_str(), 0500);
     // Permissions do not hold back the superuser.
-    if (::geteuid() != 0)
+    if (test::PermissionBitsHold())
         folders.push_back(locked.string());
     for (const std::string& folder : folders) {
         SCOPED_TRACE(folder);
@@ -349,6 +350,41 @@ TEST(BatchExport, AFolderThatCannotBeWrittenGivesOneMessage)
     }
     ::chmod(locked.c_str(), 0700);
     EXPECT_FALSE(std::filesystem::exists(out.Path() / "missing"));
+}
+
+// A full disk (here a file size limit, which fails a write as a full disk
+// does) stops the export with one message and leaves no partial file under
+// any name, nor a temporary one.
+TEST(BatchExport, AFullDiskStopsAndLeavesNoPartialFile)
+{
+    TempDir src;
+    std::vector<uint8_t> data;
+    std::vector<std::vector<uint8_t>> tims;
+    for (uint16_t size : {8, 200, 8, 8}) {
+        tims.push_back(BuildTim({16, 0, 0, 0, 0, size, size}));
+        data.insert(data.end(), tims.back().begin(), tims.back().end());
+    }
+    CReadResultList list;
+    Scan(list, {src.Write("GAME.DAT", data)});
+    ASSERT_EQ(list.GetImageCount(), 4u);
+    TempDir out;
+    CExportRequest request;
+    request.folder = out.Path().string();
+    request.format = ExportFormat::TimAsFound;
+    request.threads = 1;
+    CExportSummary summary;
+    {
+        test::CFileSizeLimit limit(16 * 1024);
+        summary = Export(All(list), request);
+    }
+    EXPECT_EQ(summary.stop, ExportStop::DiskFull);
+    EXPECT_NE(summary.stopMessage.find("GAME_2.tim"), std::string::npos) << summary.stopMessage;
+    EXPECT_EQ(summary.written, 1u);
+    EXPECT_EQ(summary.failed, 1u);
+    EXPECT_EQ(summary.skipped, 2u);
+    const auto written = FolderFiles(out.Path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written.at("GAME_1.tim"), tims[0]);
 }
 
 // An image that is no longer where the scan found it fails alone; the rest go on.

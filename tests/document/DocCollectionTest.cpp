@@ -227,10 +227,10 @@ TEST_F(CollectionCommandTest, CancelOrAReadStartedMeanwhileDoesNothing)
         // A drop during the dialog starts a read; the command must not clear
         // or save the lists the reader now appends to.
         ui.path = id == cmd::OpenCollection ? existing : dir.File("new.col");
-        ui.duringDialog = [&] { doc->m_idleEvent.Reset(); };
+        ui.duringDialog = [&] { doc->Reader().IdleEvent().Reset(); };
         EXPECT_TRUE(doc->OnCommand(id));
         EXPECT_TRUE(log->hints.empty()) << id;
-        doc->m_idleEvent.Set();
+        doc->Reader().IdleEvent().Set();
     }
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(Contents(), before);
@@ -239,11 +239,11 @@ TEST_F(CollectionCommandTest, CancelOrAReadStartedMeanwhileDoesNothing)
 
     // While reading, neither command even asks.
     ui.given.clear();
-    doc->m_idleEvent.Reset();
+    doc->Reader().IdleEvent().Reset();
     doc->OnCommand(cmd::OpenCollection);
     doc->OnCommand(cmd::SaveCollection);
     EXPECT_TRUE(ui.given.empty());
-    doc->m_idleEvent.Set();
+    doc->Reader().IdleEvent().Set();
 }
 
 TEST_F(CollectionCommandTest, SaveWritesTheCutDescriptionPicSizeAndTotal)

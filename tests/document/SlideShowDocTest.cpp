@@ -140,10 +140,10 @@ TEST_F(SlideDocTest, ShowRunsOnlyWhileIdleWithImagesAndChangesNothing)
     EXPECT_TRUE(log->hints.empty());
 
     // A read that began while a modal dialog was up keeps the show from starting.
-    doc->m_idleEvent.Reset();
+    doc->Reader().IdleEvent().Reset();
     doc->OnSlideShow();
     EXPECT_EQ(ui.shows.size(), 1u);
-    doc->m_idleEvent.Set();
+    doc->Reader().IdleEvent().Set();
 }
 
 TEST_F(SlideDocTest, SettingsReachTheDocumentOnlyOnOkAndTheStoreOnlyAtTheEnd)

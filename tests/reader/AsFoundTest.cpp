@@ -1,6 +1,8 @@
 // An image's own bytes, read back through the byte source.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "image/TimImage.h"
 #include "platform/File.h"
 #include "reader/AsFound.h"
@@ -112,6 +114,31 @@ TEST(AsFound, RefusesAnotherShapeAndAShortTail)
     EXPECT_FALSE(ReadImageAsFound(dir.File("missing.tim"), 0, {3, 4, 24, 0}, image, bytes, SectorMode::automatic,
                                   &cause));
     EXPECT_EQ(cause, CFileException::fileNotFound);
+}
+
+// Real files made by real tools come out byte for byte, whatever their
+// block length fields say.
+TEST(AsFound, RealTimFilesComeOutWhole)
+{
+    const std::string fixtures = test::FixturesDir();
+    if (fixtures.empty())
+        GTEST_SKIP() << "no fixtures folder beside the project";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fixtures)) {
+        if (entry.path().extension() != ".tim")
+            continue;
+        const std::string path = entry.path().string();
+        CByteSource source;
+        ASSERT_TRUE(source.Open(path));
+        CTimImage image;
+        std::vector<uint8_t> bytes;
+        // A file whose header is no image (stray flag bits) gives nothing.
+        if (!ReadImageAsFound(source, 0, nullptr, image, bytes))
+            continue;
+        EXPECT_EQ(bytes, test::ReadAll(path)) << path;
+        ++files;
+    }
+    EXPECT_GT(files, 10);
 }
 
 }  // namespace

@@ -88,12 +88,12 @@ protected:
         return rec;
     }
 
-    // Appends through the view, as the reader does, and waits until it is shown.
+    // Appends through the document's reader, as a scan does, and waits until it is shown.
     void AddImages(int n)
     {
         CReadResult* r = NewResult("file" + std::to_string(doc->m_results.GetResultCount()));
         for (int i = 0; i < n; ++i)
-            view->AddImage(doc->m_results, r, NewRecord(r, i + 1));
+            doc->Reader().AddImage(doc->m_results, r, NewRecord(r, i + 1));
         const size_t want = doc->m_results.GetImageCount();
         ASSERT_TRUE(WaitFor([&] { return view->PageCount() == view->Layout().PageCount(want); }));
         QCoreApplication::processEvents();
@@ -295,7 +295,7 @@ void AppendConcurrently(CQuarnView& view, CReadResultList& list, CReadResult* re
             rec->m_layout.depth = i % 2 ? 8 : 16;
             rec->m_source.number = i + 1;
             rec->m_source.result = result;
-            view.AddImage(list, result, std::move(rec));
+            view.GetDocument()->Reader().AddImage(list, result, std::move(rec));
         }
     });
     while (list.GetImageCount() < static_cast<size_t>(n)) {
@@ -417,10 +417,10 @@ TEST_F(GridViewTest, MarksWithTheMouseAndTheKeys)
 
     QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(doc->m_marks.Count(), 30u);
-    doc->m_idleEvent.Reset();  // a read runs: Esc is the frame's, to stop it
+    doc->Reader().IdleEvent().Reset();  // a read runs: Esc is the frame's, to stop it
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(doc->m_marks.Count(), 30u);
-    doc->m_idleEvent.Set();
+    doc->Reader().IdleEvent().Set();
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(doc->m_marks.Count(), 0u);
     EXPECT_EQ(doc->m_nSelection, 5);
@@ -515,7 +515,7 @@ TEST_F(GridViewTest, CellGeometryFollowsTheThumbnailSize)
         plain->m_thumb.top = 7;
         plain->m_thumb.width = 20;
         plain->m_thumb.height = 10;
-        view->AddImage(doc->m_results, r, std::move(plain));
+        doc->Reader().AddImage(doc->m_results, r, std::move(plain));
         // One pixel wide and taller than the box: kept whole, drawn from its
         // bottom rows (stored row 0 red, the others blue).
         auto tall = NewRecord(r, 2);
@@ -524,7 +524,7 @@ TEST_F(GridViewTest, CellGeometryFollowsTheThumbnailSize)
         tall->m_thumb.left = c.s / 2;
         tall->m_thumb.width = 1;
         tall->m_thumb.height = c.s;
-        view->AddImage(doc->m_results, r, std::move(tall));
+        doc->Reader().AddImage(doc->m_results, r, std::move(tall));
         ASSERT_TRUE(WaitFor([&] { return doc->m_results.GetImageCount() == 2; }));
         QCoreApplication::processEvents();
 
@@ -556,13 +556,13 @@ class GridReadTest : public GridViewTest {
 protected:
     GridReadTest()
     {
-        QObject::connect(view.get(), &CQuarnView::ReadProgress, view.get(), [this](int code) { codes.push_back(code); });
+        QObject::connect(view.get(), &CQuarnView::ReadEnded, view.get(), [this] { ++ends; });
     }
     bool WaitDone()
     {
-        return WaitFor([&] { return std::count(codes.begin(), codes.end(), int(PROGRESS_DONE)) > 0; }, 20000);
+        return WaitFor([&] { return ends > 0; }, 20000);
     }
-    std::vector<int> codes;
+    int ends = 0;
     TempDir files;
 };
 
@@ -584,8 +584,7 @@ TEST_F(GridReadTest, ReadsFilesAndReportsProgress)
     EXPECT_TRUE(view->acceptDrops());
     EXPECT_FALSE(doc->IsIdle());
     ASSERT_TRUE(WaitDone());
-    EXPECT_EQ(codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END, PROGRESS_FILE_BEGIN,
-                                       PROGRESS_FILE_END, PROGRESS_DONE}));
+    EXPECT_EQ(ends, 1);
     EXPECT_TRUE(doc->IsIdle());
     EXPECT_TRUE(doc->m_fileList.empty());
     EXPECT_TRUE(view->acceptDrops());
@@ -600,7 +599,7 @@ TEST_F(GridReadTest, ReadsFilesAndReportsProgress)
     EXPECT_EQ(view->PageCount(), 1);
 
     // A second read on the same view starts a new thread.
-    codes.clear();
+    ends = 0;
     doc->m_fileList = {files.File("c.tim")};
     doc->BeginReading();
     ASSERT_TRUE(WaitDone());
@@ -611,7 +610,6 @@ TEST_F(GridReadTest, EmptyFileListStillEnds)
 {
     doc->BeginReading();
     ASSERT_TRUE(WaitDone());
-    EXPECT_EQ(codes, std::vector<int>{PROGRESS_DONE});
     EXPECT_TRUE(doc->IsIdle());
 }
 
@@ -622,13 +620,15 @@ TEST_F(GridReadTest, AbortStopsTheReaderAndDoneStillArrives)
     for (int i = 0; i < 6; ++i)
         doc->m_fileList.push_back(files.Write("big" + std::to_string(i), big));
     doc->BeginReading();
-    doc->UpdateAllViews(HINT_STOP_READING);  // what the abort command sends
+    doc->OnCommand(cmd::AbortReading);
     EXPECT_TRUE(doc->IsIdle());
-    EXPECT_FALSE(doc->m_abortEvent.IsSet());
+    EXPECT_FALSE(doc->Reader().AbortEvent().IsSet());
     EXPECT_TRUE(doc->m_fileList.empty());
+    EXPECT_EQ(recorder.Count(HINT_STOP_READING), 1);
     ASSERT_TRUE(WaitDone());
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), int(PROGRESS_DONE)), 1);
-    EXPECT_EQ(codes.size() % 2, 1u);  // every file begun was also ended
+    EXPECT_LT(doc->m_results.GetResultCount(), 6u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(GridReadTest, ClosingDuringAReadStopsIt)
@@ -640,7 +640,7 @@ TEST_F(GridReadTest, ClosingDuringAReadStopsIt)
     doc->BeginReading();
     view.reset();
     EXPECT_TRUE(doc->IsIdle());
-    EXPECT_FALSE(doc->m_abortEvent.IsSet());
+    EXPECT_FALSE(doc->Reader().AbortEvent().IsSet());
     EXPECT_TRUE(doc->m_fileList.empty());
     EXPECT_EQ(recorder.Count(HINT_STOP_READING), 1);  // every view heard the stop
     QCoreApplication::processEvents();  // whatever the reader posted is dropped with the view
