@@ -65,16 +65,21 @@ const std::vector<uint8_t>& DiscChd()
     return v;
 }
 
-std::vector<std::unique_ptr<CTimImage>> ScanAll(const std::string& path)
+struct CFound {
+    int64_t offset;
+    CImageShape shape;
+};
+
+std::vector<CFound> ScanAll(const std::string& path)
 {
     CReadResultList list;
     CReadProgress progress;
     CManualResetEvent abort(false);
     CKeepSink sink;
     CScanEngine(list, progress, abort).ScanFiles({path}, CScanOptions{}, sink);
-    std::vector<std::unique_ptr<CTimImage>> out;
-    for (auto& image : list.GetResult(0)->m_images)
-        out.push_back(std::move(image));
+    std::vector<CFound> out;
+    for (const CTimImage* image : list.GetResult(0)->m_images)
+        out.push_back({image->m_source.offset, ShapeOf(image->m_layout)});
     return out;
 }
 
@@ -103,8 +108,7 @@ void BM_ShowImageFromChd(benchmark::State& state)
         state.SkipWithError("no images");
         return;
     }
-    const CTimImage& pick = *images[images.size() / 2];
-    const CImageShape shape = ShapeOf(pick.m_layout);
+    const CFound& pick = images[images.size() / 2];
     long stamp = 1;
     for (auto _ : state) {
         if (state.range(0) == 0) {
@@ -115,7 +119,7 @@ void BM_ShowImageFromChd(benchmark::State& state)
             state.ResumeTiming();
         }
         CTimImage image;
-        if (!ReReadImage(path, pick.m_source.offset, shape, image))
+        if (!ReReadImage(path, pick.offset, pick.shape, image))
             state.SkipWithError("not read again");
         benchmark::DoNotOptimize(image.m_pPixel.get());
     }
