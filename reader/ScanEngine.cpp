@@ -286,7 +286,7 @@ void CChunkWorker::Search(size_t piece, size_t own)
         if (data[j + 2] != 0 || data[j + 3] != 0)
             return true;
         CTimLayout layout;
-        const TimLayoutResult shape = ParseTimLayout(data + j, avail, layout);
+        const TimLayoutResult shape = ParseTimLayout(data + j, avail, layout, m_job->options->clut);
         if (shape == TimLayoutResult::notImage)
             return true;
         // A refusal in memory costs nanoseconds; the stop is looked at
@@ -341,7 +341,7 @@ void CChunkWorker::Settle(const CDeferred& d)
     for (;;) {
         const uint8_t* data = nullptr;
         const size_t got = Gather(d, need, data);
-        const TimLayoutResult shape = ParseTimLayout(data, got, layout);
+        const TimLayoutResult shape = ParseTimLayout(data, got, layout, m_job->options->clut);
         if (shape == TimLayoutResult::notImage)
             return;
         if (Stopping()) {
@@ -365,7 +365,7 @@ void CChunkWorker::Settle(const CDeferred& d)
     for (;;) {
         m_scratch.resize(need);
         const size_t got = m_job->source->ReadData(fileOffset, m_scratch.data(), need);
-        const TimLayoutResult shape = ParseTimLayout(m_scratch.data(), got, layout);
+        const TimLayoutResult shape = ParseTimLayout(m_scratch.data(), got, layout, m_job->options->clut);
         if (shape == TimLayoutResult::image)
             Make(m_scratch.data(), layout, fileOffset);
         if (shape != TimLayoutResult::needMore || got < need)
@@ -397,10 +397,13 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
     auto record = std::make_unique<CTimImage>();
     if (!m_dumpNow) {
         record->MakeThumbnailFrom(tim, layout, options.thumbWidth, options.thumbHeight);
+        // The grid keeps the CLUT for the palette list and the VRAM map.
+        if (layout.clutSize > 0)
+            record->KeepClut(tim + 20, layout.clutSize);
     } else {
         // A dump file needs the pixel and CLUT data.
         CMemoryInput input(tim, layout.size);
-        if (!record->ReadFrom(input))
+        if (!record->ReadFrom(input, options.clut))
             return;
         record->MakeThumbnail(options.thumbWidth, options.thumbHeight);
     }
@@ -611,6 +614,8 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                 // once the run is passed on.
                 auto handed = std::make_unique<CTimImage>();
                 handed->CopyFrom(*record);
+                // The grid keeps the CLUT for the palette list and the VRAM map.
+                handed->KeepClut(record->m_pClut.get(), record->m_pClut ? record->m_nClutSize : 0);
                 sink.AddImage(m_list, result, std::move(handed));
                 any = true;
                 if (number < INT32_MAX)
