@@ -59,6 +59,7 @@ void CQuarnDoc::ClearContents()
 {
     m_results.RemoveAll();
     m_fileList.clear();
+    m_folderList.clear();
     m_currentImage.Clear();
     m_nSelection = -1;
     m_marks.Clear();
@@ -86,11 +87,30 @@ void CQuarnDoc::BeginReading()
 void CQuarnDoc::StartReader()
 {
     std::vector<CReadItem> items;
-    items.reserve(m_fileList.size());
-    for (std::string& path : m_fileList)
-        items.push_back(CReadItem{std::move(path), false, {}});
+    items.reserve(m_fileList.size() + m_folderList.size());
+    size_t folder = 0;
+    for (size_t i = 0; i <= m_fileList.size(); ++i) {
+        for (; folder < m_folderList.size() && m_folderList[folder].at <= i; ++folder)
+            items.push_back(CReadItem{m_folderList[folder].folder, true, m_folderList[folder].options});
+        if (i < m_fileList.size())
+            items.push_back(CReadItem{std::move(m_fileList[i]), false, {}});
+    }
     m_fileList.clear();
+    m_folderList.clear();
     m_reader.Start(std::move(items), ScanOptions());
+}
+
+std::vector<std::string> CQuarnDoc::WaitingFiles() const
+{
+    std::vector<std::string> files;
+    size_t folder = 0;
+    for (size_t i = 0; i <= m_fileList.size(); ++i) {
+        for (; folder < m_folderList.size() && m_folderList[folder].at <= i; ++folder)
+            EnumerateFolder(m_folderList[folder].folder, m_folderList[folder].options, files);
+        if (i < m_fileList.size())
+            files.push_back(m_fileList[i]);
+    }
+    return files;
 }
 
 void CQuarnDoc::StopReading()
@@ -255,7 +275,7 @@ void CQuarnDoc::OpenCommandLine(const std::string& text)
         for (const std::string& piece : SplitCommandLine(text))
             AddArgument(piece);
     }
-    if (!m_fileList.empty())
+    if (HasWaitingReads())
         BeginReading();
 }
 
@@ -270,7 +290,7 @@ void CQuarnDoc::OpenArguments(const std::vector<std::string>& paths)
                 AddArgument(path);
         }
     }
-    if (!m_fileList.empty())
+    if (HasWaitingReads())
         BeginReading();
 }
 
@@ -306,7 +326,7 @@ void CQuarnDoc::OpenDroppedFiles(const std::vector<std::string>& paths)
                 m_fileList.push_back(path);
         }
     }
-    if (!m_fileList.empty())
+    if (HasWaitingReads())
         BeginReading();
 }
 
@@ -317,7 +337,7 @@ void CQuarnDoc::AddFolder(const std::string& folder)
     options.ext = m_set.ext != 0;
     options.mov = m_set.mov != 0;
     options.str = m_set.str != 0;
-    EnumerateFolder(folder, options, m_fileList);
+    m_folderList.push_back(CWaitingFolder{m_fileList.size(), folder, options});
 }
 
 void CQuarnDoc::OnFileOpen()

@@ -126,7 +126,13 @@ public:
     void OpenCommandLine(const std::string& text);
     void OpenArguments(const std::vector<std::string>& paths);
     void OpenDroppedFiles(const std::vector<std::string>& paths);
+    // A folder to read with the stored browse options; its files are listed
+    // on the reader's thread, where the abort reaches the listing too.
     void AddFolder(const std::string& folder);
+    // Something waits to be read: files or folders.
+    bool HasWaitingReads() const { return !m_fileList.empty() || !m_folderList.empty(); }
+    // What the next read takes, in order, the waiting folders listed now.
+    std::vector<std::string> WaitingFiles() const;
     void OnFileOpen();
     void OnOpenFolder();
     void OnHelp();
@@ -214,6 +220,13 @@ public:
     // --- state, read directly by views, dialogs and the reader ---
     CTimImage m_currentImage;
     std::vector<std::string> m_fileList;
+    // Folders waiting to be listed by the reader, each before m_fileList[at].
+    struct CWaitingFolder {
+        size_t at = 0;
+        std::string folder;
+        CFolderOptions options;
+    };
+    std::vector<CWaitingFolder> m_folderList;
     CFolderPanelValues m_browseOptions;  // the panel's values while the chooser runs
     std::string m_strLastError;
     CReadResultList m_results;

@@ -93,14 +93,14 @@ CTimImage* CReadResultList::GetNextImage(CImageIterator& it) const
     if (it.current < m_results.size()) {
         auto& images = m_results[it.current]->m_images;
         if (it.nextImage < images.size())
-            return images[it.nextImage++].get();
+            return images[it.nextImage++];
     }
     while (it.nextResult < m_results.size()) {
         it.current = it.nextResult++;
         it.nextImage = 0;
         auto& images = m_results[it.current]->m_images;
         if (!images.empty())
-            return images[it.nextImage++].get();
+            return images[it.nextImage++];
     }
     return nullptr;
 }
@@ -110,7 +110,7 @@ CTimImage* CReadResultList::GetImage(size_t index) const
     std::lock_guard lock(m_mutex);
     for (const auto& r : m_results) {
         if (index < r->m_images.size())
-            return r->m_images[index].get();
+            return r->m_images[index];
         index -= r->m_images.size();
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/ImageRecords.h"
 #include "image/TimImage.h"
 
 namespace quarn {
@@ -26,7 +27,7 @@ public:
     std::string m_strPath;
     std::string m_strDisplayName;
     int32_t m_nErrorCode = 0;
-    std::vector<std::unique_ptr<CTimImage>> m_images;
+    CImageRecords m_images;  // each record's source names this result
 
     void SaveEntry(CFile& file) const;  // throws CFileException
     bool LoadEntry(CEntryReader& file);        // false on any short or bad field

@@ -151,14 +151,18 @@ void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, 
     m_thumb = fit.placement;
     if (!fit.reduce) {
         // The thumbnail is the whole bitmap.
-        m_nBitmapSize = BuildTimBitmap(layout, pixels, clut, m_pBitmap);
+        std::unique_ptr<uint8_t[]> whole;
+        m_nBitmapSize = BuildTimBitmap(layout, pixels, clut, whole);
+        m_pBitmap = std::move(whole);
         return;
     }
     const int tw = fit.placement.width;
     const int th = fit.placement.height;
     const uint32_t headerBytes = kDibHeaderSize + 4 * TimColourCount(layout.depth);
     const uint32_t dstRowBytes = DibRowBytes(TimBitmapBits(layout.depth), static_cast<uint32_t>(tw));
-    m_nBitmapSize = NewTimBitmap(layout, clut, static_cast<uint32_t>(tw), static_cast<uint32_t>(th), m_pBitmap);
+    std::unique_ptr<uint8_t[]> reduced;
+    m_nBitmapSize = NewTimBitmap(layout, clut, static_cast<uint32_t>(tw), static_cast<uint32_t>(th), reduced);
+    m_pBitmap = std::move(reduced);
 
     // Stored row j of the bitmap is TIM row H - 1 - j; only the kept rows and
     // columns are converted.

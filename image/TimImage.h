@@ -109,10 +109,64 @@ inline constexpr uint32_t kMaxClutColors = 256;
 inline constexpr uint32_t kMaxClutRows = 256;
 inline constexpr uint32_t kDibHeaderSize = 40;
 
+// The bytes of a display bitmap: either owned (allocated with new[], as a
+// record read in full or made alone holds them) or lent by the arena of the
+// read result that holds the record (a grid record's thumbnail). It reads like
+// the owning pointer it replaces; giving it new bytes frees owned ones only.
+// Eight bytes: the lent state is the pointer's low bit, which no bitmap start
+// uses (new[] and the arena both give even addresses).
+class CDibBytes {
+public:
+    CDibBytes() = default;
+    CDibBytes(std::unique_ptr<uint8_t[]> owned) : m_bits(reinterpret_cast<uintptr_t>(owned.release())) {}
+    ~CDibBytes() { reset(); }
+    CDibBytes(CDibBytes&& other) noexcept : m_bits(other.m_bits) { other.m_bits = 0; }
+    CDibBytes& operator=(CDibBytes&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_bits = other.m_bits;
+            other.m_bits = 0;
+        }
+        return *this;
+    }
+    CDibBytes& operator=(std::unique_ptr<uint8_t[]> owned)
+    {
+        reset(owned.release());
+        return *this;
+    }
+    CDibBytes(const CDibBytes&) = delete;
+    CDibBytes& operator=(const CDibBytes&) = delete;
+
+    uint8_t* get() const { return reinterpret_cast<uint8_t*>(m_bits & ~uintptr_t{1}); }
+    explicit operator bool() const { return m_bits != 0; }
+    uint8_t& operator[](size_t i) const { return get()[i]; }
+    friend bool operator==(const CDibBytes& a, std::nullptr_t) { return !a; }
+    // Takes ownership of bytes allocated with new[] (none when null).
+    void reset(uint8_t* owned = nullptr)
+    {
+        if (m_bits && !IsLent())
+            delete[] get();
+        m_bits = reinterpret_cast<uintptr_t>(owned);
+    }
+    // Refers to bytes that someone else keeps alive for longer.
+    void Lend(uint8_t* bytes)
+    {
+        reset();
+        m_bits = reinterpret_cast<uintptr_t>(bytes) | (bytes ? 1 : 0);
+    }
+    bool IsLent() const { return (m_bits & 1) != 0; }
+
+private:
+    uintptr_t m_bits = 0;
+};
+
 class CTimImage {
 public:
     CTimImage() = default;
-    virtual ~CTimImage();
+    ~CTimImage();
+    CTimImage(CTimImage&&) noexcept = default;
+    CTimImage& operator=(CTimImage&&) noexcept = default;
     CTimImage(const CTimImage&) = delete;
     CTimImage& operator=(const CTimImage&) = delete;
 
@@ -141,17 +195,20 @@ public:
 
     // Header values as kept (image x already converted to pixels) and where
     // the blocks lie.
+    // A grid record keeps these and its thumbnail; the buffers below are
+    // null in it, and the sizes are kept together so that no padding comes
+    // between them (a million records are held at once).
     CTimLayout m_layout;
     CThumbPlacement m_thumb;
     CImageSource m_source;
     uint32_t m_nPixelSize = 0;
-    std::unique_ptr<uint8_t[]> m_pPixel;
     uint32_t m_nClutSize = 0;
-    std::unique_ptr<uint8_t[]> m_pClut;
     uint32_t m_nMaskSize = 0;
-    std::unique_ptr<uint8_t[]> m_pMask;
     uint32_t m_nBitmapSize = 0;
-    std::unique_ptr<uint8_t[]> m_pBitmap;  // packed DIB: header, colour table, rows
+    std::unique_ptr<uint8_t[]> m_pPixel;
+    std::unique_ptr<uint8_t[]> m_pClut;
+    std::unique_ptr<uint8_t[]> m_pMask;
+    CDibBytes m_pBitmap;  // packed DIB: header, colour table, rows
 };
 
 // Reading the header fields of a packed bitmap (as held by a record).

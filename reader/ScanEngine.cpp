@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "image/ImageRecords.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
 #include "platform/File.h"
@@ -102,7 +103,7 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
 
 // What one run of the file produced, in offset order.
 struct CChunkOut {
-    std::vector<std::unique_ptr<CTimImage>> records;
+    CImageRecords records;  // compact while the run waits to be passed on
     // For a sink that takes text: each image's text on either side of its
     // number, one after the other in `text`.
     struct CMark {
@@ -246,6 +247,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     m_fileFollows = whole && readEnd < length;
 
     const size_t made = out.records.size() + out.marks.size();
+    const size_t madeRecords = out.records.size();
     try {
         for (const CDeferred& d : m_deferred) {
             Settle(d);
@@ -262,8 +264,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     }
     // Deferred candidates may lie before records made ahead of them.
     if (out.records.size() + out.marks.size() > made && made > 0) {
-        std::sort(out.records.begin(), out.records.end(),
-                  [](const auto& a, const auto& b) { return a->m_source.offset < b->m_source.offset; });
+        out.records.SortByOffset(madeRecords);
         std::sort(out.marks.begin(), out.marks.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
     }
 }
@@ -404,7 +405,7 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
     }
     record->m_source.result = m_job->result;
     record->m_source.offset = static_cast<int64_t>(fileOffset);
-    m_out->records.push_back(std::move(record));
+    m_out->records.push_back(std::move(*record));
 }
 
 // Runs the file's runs on worker threads, a bounded number ahead of the one
@@ -584,7 +585,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
             if (out.failure)
                 std::rethrow_exception(out.failure);
             bool any = false;
-            for (auto& record : out.records) {
+            for (CTimImage* record : out.records) {
                 // The stop is looked at before each image is passed on, so
                 // that what was passed on is a prefix of the whole result.
                 if (m_abort.IsSet()) {
@@ -593,13 +594,14 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                 }
                 record->m_source.number = number;
                 m_progress.position.store(static_cast<uint64_t>(record->m_source.offset), std::memory_order_relaxed);
-                if (out.dumped) {
+                if (out.dumped)
                     WriteDumpFile(DumpPath(options.dumpFolder, number), *record, inputs);
-                    auto slim = std::make_unique<CTimImage>();
-                    slim->CopyFrom(*record);
-                    record = std::move(slim);
-                }
-                sink.AddImage(m_list, result, std::move(record));
+                // The sink gets a record of its own, without the pixel data
+                // and with its own thumbnail bytes: the run's arena goes
+                // once the run is passed on.
+                auto handed = std::make_unique<CTimImage>();
+                handed->CopyFrom(*record);
+                sink.AddImage(m_list, result, std::move(handed));
                 any = true;
                 if (number < INT32_MAX)
                     ++number;

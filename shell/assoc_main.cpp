@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/File.h"
 #include "platform/Integer.h"
 #include "shell/FileAssociation.h"
 
@@ -63,9 +64,8 @@ int main(int argc, char** argv)
         }
     }
     if (program.empty()) {
-        std::error_code ec;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        program = ec ? std::string() : (self.parent_path() / "quarn").string();
+        const std::string self = quarn::OwnExecutablePath();
+        program = self.empty() ? std::string() : (std::filesystem::path(self).parent_path() / "quarn").string();
     }
 
     quarn::CFileAssociation association(quarn::CXdgDirs::FromEnvironment(), program);

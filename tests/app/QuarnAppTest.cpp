@@ -15,6 +15,7 @@
 #include "app/DocumentUi.h"
 #include "app/MainFrame.h"
 #include "app/QuarnApp.h"
+#include "common/Permissions.h"
 #include "common/TimBuilder.h"
 #include "common/QtWait.h"
 #include "document/QuarnDoc.h"
@@ -69,7 +70,7 @@ TEST_F(QuarnAppTest, FirstArgumentMustNameAReadableFile)
     const std::string shut = dir.File("shut");
     std::filesystem::create_directory(shut);
     std::filesystem::permissions(shut, std::filesystem::perms::none);
-    if (geteuid() != 0) {
+    if (test::PermissionBitsHold()) {
         EXPECT_EQ(CQuarnApp::CheckStartArguments({shut}), shut + "\nアクセス禁止のファイルです");
     }
     std::filesystem::permissions(shut, std::filesystem::perms::owner_all);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/Permissions.h"
 #include "document/BatchExport.h"
 #include "image/Png.h"
 #include "image/ReadResult.h"
@@ -334,7 +335,7 @@ TEST(BatchExport, AFolderThatCannotBeWrittenGivesOneMessage)
     std::filesystem::create_directory(locked);
     ::chmod(locked.c_str(), 0500);
     // Permissions do not hold back the superuser.
-    if (::geteuid() != 0)
+    if (test::PermissionBitsHold())
         folders.push_back(locked.string());
     for (const std::string& folder : folders) {
         SCOPED_TRACE(folder);

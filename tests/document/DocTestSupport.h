@@ -108,7 +108,7 @@ private:
 // each, then the file list emptied and the idle event set.
 inline void FinishRead(CQuarnDoc& doc, int images = 1)
 {
-    for (const std::string& path : doc.m_fileList) {
+    for (const std::string& path : doc.WaitingFiles()) {
         auto result = std::make_unique<CReadResult>();
         result->m_strPath = path;
         CReadResult* r = result.get();
@@ -120,6 +120,7 @@ inline void FinishRead(CQuarnDoc& doc, int images = 1)
         }
     }
     doc.m_fileList.clear();
+    doc.m_folderList.clear();
     doc.Reader().IdleEvent().Set();
 }
 

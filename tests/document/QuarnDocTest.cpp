@@ -411,11 +411,12 @@ TEST_F(FolderDocTest, AddFolderUsesTheFourPanelSettings)
         doc->m_set.mov = c.mov;
         doc->m_set.str = c.str;
         doc->m_fileList = {"kept"};
+        doc->m_folderList.clear();
         doc->AddFolder(d);
         Paths expected{"kept"};
         for (const std::string& n : c.names)
             expected.push_back(d + "/" + n);
-        EXPECT_EQ(doc->m_fileList, expected) << c.subFolder << c.ext << c.mov << c.str;
+        EXPECT_EQ(doc->WaitingFiles(), expected) << c.subFolder << c.ext << c.mov << c.str;
     }
 }
 
@@ -428,7 +429,7 @@ TEST_F(FolderDocTest, DroppedFolderIsReadWithTheStoredBrowseOptions)
     doc->m_set.mov = 1;
     const std::string loose = dir.Write("loose.bin", {1});
     doc->OpenDroppedFiles({loose, d + "/"});
-    EXPECT_EQ(doc->m_fileList, (Paths{loose, d + "/b.tim", d + "/movie.str", d + "/sub/f"}));
+    EXPECT_EQ(doc->WaitingFiles(), (Paths{loose, d + "/b.tim", d + "/movie.str", d + "/sub/f"}));
     EXPECT_EQ(log->hints, (Hints{HINT_CLEAR, HINT_LAYOUT, HINT_START_READING}));
     EXPECT_EQ(ui.waitDepth, 0);
     EXPECT_EQ(doc->m_set.subFolder, 1u) << "the options stay as stored";
@@ -456,7 +457,7 @@ TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
     EXPECT_EQ(doc->m_set.mov, 1u);
     EXPECT_EQ(doc->m_set.str, 0u);
     EXPECT_EQ(doc->FolderPath(), d);
-    EXPECT_EQ(doc->m_fileList, (Paths{d + "/b.tim", d + "/movie.str"}));
+    EXPECT_EQ(doc->WaitingFiles(), (Paths{d + "/b.tim", d + "/movie.str"}));
     EXPECT_EQ(log->hints, (Hints{HINT_CLEAR, HINT_LAYOUT, HINT_START_READING}));
     EXPECT_EQ(ui.waitDepth, 0);
     EXPECT_GE(ui.waitCount, 1);
@@ -472,7 +473,7 @@ TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
     ui.folderResult = d + "/missing";
     log->hints.clear();
     doc->OnCommand(cmd::OpenFolder);
-    EXPECT_TRUE(doc->m_fileList.empty());
+    EXPECT_TRUE(doc->WaitingFiles().empty());
     EXPECT_EQ(log->hints, (Hints{HINT_CLEAR, HINT_LAYOUT, HINT_START_READING}));
 
     // The root keeps its one separator: its files are "/name".
@@ -488,7 +489,7 @@ TEST_F(FolderDocTest, OpenFolderStoresTheChoiceAndCancelChangesNothing)
             rootFiles.push_back(entry.path().string());
     }
     std::sort(rootFiles.begin(), rootFiles.end());
-    EXPECT_EQ(doc->m_fileList, rootFiles);
+    EXPECT_EQ(doc->WaitingFiles(), rootFiles);
 }
 
 TEST_F(DocTest, HelpWithoutItsFileShowsTheMissingPath)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/Permissions.h"
 #include "platform/File.h"
 #include "tests/common/TimBuilder.h"
 
@@ -116,8 +117,8 @@ TEST(WriteFileByRename, RefusesLinksFoldersAndOtherFiles)
 
 TEST(WriteFileByRename, KeepsAFileTheUserMayNotWrite)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write every file";
+    if (!test::PermissionBitsHold())
+        GTEST_SKIP() << "this process may write every file (root with its capabilities)";
     TempDir dir;
     const std::string target = dir.Write("locked.qtc", Bytes("locked"));
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);

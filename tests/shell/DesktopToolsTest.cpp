@@ -124,11 +124,20 @@ TEST_F(DesktopTools, RegisterMakesQuarnTheDefaultAndUnregisterLeavesTheListAsItW
         EXPECT_EQ(ReadText(seen), named + "\n" + tmp.File("c $HOME.tim") + "\n");
     }
     if (HaveTool("xdg-mime")) {
-        r = Shell(env + "xdg-mime query default image/x-tim");
-        EXPECT_EQ(r.out, "quarn.desktop\n");
+        // xdg-mime takes the type file(1) gives without resolving aliases.
+        for (const char* type : {"image/x-tim", "image/x-sony-tim", "image/tim"}) {
+            r = Shell(env + "xdg-mime query default " + type);
+            EXPECT_EQ(r.out, "quarn.desktop\n") << type;
+        }
     }
     r = Assoc("status");
     EXPECT_EQ(r.out, "registered: yes\nicon: 1\ndefault: yes\n");
+    const std::string icon = tmp.File("data/icons/hicolor/16x16/apps/quarn.png");
+    fs::rename(icon, icon + ".away");
+    r = Assoc("status");
+    EXPECT_EQ(r.out, "registered: partly\n  desktop entry: yes\n  MIME package: yes\n  icons: 8 of 9\nicon: 1\n"
+                     "default: yes\n");
+    fs::rename(icon + ".away", icon);
 
     r = Assoc("unregister");
     ASSERT_EQ(r.status, 0) << r.out;
@@ -152,6 +161,17 @@ TEST_F(DesktopTools, FailuresAndMistakesTellTheTruthInTheExitStatus)
         EXPECT_EQ(Assoc(args).status, 2);
     }
     EXPECT_EQ(Assoc("unregister").status, 0) << "nothing to undo is no failure";
+
+    // A home whose name is not UTF-8: refused, and no folder of a "repaired"
+    // name appears beside it.
+    const std::string home = tmp.File("home\xff");
+    fs::create_directories(home);
+    const std::string bytes = "env -u XDG_CURRENT_DESKTOP -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + Quote(home) + " ";
+    r = Shell(bytes + Quote(Bin("quarn-assoc")) + " register");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("not UTF-8"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(home));
+    EXPECT_FALSE(fs::exists(tmp.File("home\xef\xbf\xbd")));
 }
 
 }  // namespace

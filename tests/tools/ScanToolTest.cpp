@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/Permissions.h"
 #include "image/ByteOrder.h"
 #include "image/ReadResult.h"
 #include "image/Writers.h"
@@ -490,7 +491,7 @@ TEST_F(ScanToolFolder, FoldersThatCannotBeListedAreFailures)
     EXPECT_NE(r.out.find("2 image(s)"), std::string::npos);  // what could be listed is still read
 
     // A folder without read permission (the superuser reads it anyway).
-    if (geteuid() != 0) {
+    if (test::PermissionBitsHold()) {
         const std::string closed = dir.File("closed");
         fs::create_directory(closed);
         chmod(closed.c_str(), 0);

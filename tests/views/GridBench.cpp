@@ -27,6 +27,13 @@ using namespace quarn;
 
 namespace {
 
+// Heap bytes in use, the large blocks that malloc maps on their own included.
+size_t HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 // A record as the reader makes it: read, reduced to a thumbnail, copied.
 std::unique_ptr<CTimImage> ReadRecord(const std::string& path)
 {
@@ -128,14 +135,14 @@ void BM_RecordMemory(benchmark::State& state)
         CReadResult* r = result.get();
         list.AddResult(std::move(result));
         malloc_trim(0);
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = HeapInUse();
         for (int i = 0; i < kRecords; ++i) {
             auto rec = std::make_unique<CTimImage>();
             rec->CopyFrom(*proto);
             rec->m_source.result = r;
             list.AddImage(r, std::move(rec));
         }
-        const size_t after = mallinfo2().uordblks;
+        const size_t after = HeapInUse();
         perRecord = double(after - before) / kRecords - double(proto->m_nBitmapSize);
     }
     state.counters["thumbnail_bytes"] = proto->m_nBitmapSize;

@@ -1,0 +1,151 @@
+#include "image/ImageRecords.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace quarn {
+namespace {
+
+// Thumbnail blocks grow from a small one (a file with one image should not
+// hold a large block) to this; a thumbnail of more than an eighth of it gets
+// a block of its own. The largest block leaves room for the heap's own
+// header within whole pages: a block that the heap maps by itself would
+// otherwise take one more page.
+constexpr size_t kFirstArenaBlock = 256;
+constexpr size_t kLargestArenaBlock = 256 * 1024 - 64;
+
+// Record blocks: 8, 16, ... 4096 records, then 4096 each.
+constexpr size_t kFirstBlock = 8;
+constexpr size_t kLargestBlock = 4096;
+constexpr size_t kGrowingBlocks = 10;
+constexpr size_t kGrowingRecords = kFirstBlock * ((size_t{1} << kGrowingBlocks) - 1);
+
+size_t BlockSize(size_t block)
+{
+    return block < kGrowingBlocks ? kFirstBlock << block : kLargestBlock;
+}
+
+struct CPlace {
+    size_t block;
+    size_t offset;
+};
+
+CPlace PlaceOf(size_t index)
+{
+    if (index < kGrowingRecords) {
+        const size_t block = static_cast<size_t>(std::bit_width(index / kFirstBlock + 1)) - 1;
+        return {block, index - kFirstBlock * ((size_t{1} << block) - 1)};
+    }
+    const size_t past = index - kGrowingRecords;
+    return {kGrowingBlocks + past / kLargestBlock, past % kLargestBlock};
+}
+
+}  // namespace
+
+uint8_t* CByteArena::Allocate(size_t size)
+{
+    const size_t rounded = (std::max<size_t>(size, 1) + 3) & ~size_t{3};
+    if (rounded <= m_left) {
+        uint8_t* at = m_free;
+        m_free += rounded;
+        m_left -= rounded;
+        return at;
+    }
+    if (rounded > kLargestArenaBlock / 8) {
+        // A block of its own; the open block stays open for smaller ones.
+        m_blocks.emplace_back(new uint8_t[rounded]);
+        m_capacity += rounded;
+        return m_blocks.back().get();
+    }
+    // Each new block about doubles what is held, and leaves at most an
+    // eighth of itself unused when the next allocation does not fit.
+    const size_t next = std::min(std::max({m_capacity, kFirstArenaBlock, 8 * rounded}), kLargestArenaBlock);
+    m_blocks.emplace_back(new uint8_t[next]);
+    m_capacity += next;
+    m_free = m_blocks.back().get() + rounded;
+    m_left = next - rounded;
+    return m_blocks.back().get();
+}
+
+void CByteArena::Clear()
+{
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
+    m_capacity = 0;
+}
+
+void CImageRecords::BlockFree::operator()(CTimImage* block) const
+{
+    ::operator delete(static_cast<void*>(block));
+}
+
+CImageRecords::~CImageRecords()
+{
+    clear();
+}
+
+void CImageRecords::reserve(size_t count)
+{
+    if (count > m_size)
+        m_blocks.reserve(PlaceOf(count - 1).block + 1);
+}
+
+CTimImage* CImageRecords::operator[](size_t index) const
+{
+    const CPlace place = PlaceOf(index);
+    return m_blocks[place.block].get() + place.offset;
+}
+
+CTimImage* CImageRecords::push_back(CTimImage&& record)
+{
+    const CPlace place = PlaceOf(m_size);
+    if (place.block == m_blocks.size()) {
+        void* raw = ::operator new(BlockSize(place.block) * sizeof(CTimImage));
+        m_blocks.emplace_back(static_cast<CTimImage*>(raw));
+    }
+    // The thumbnail is copied before the record is placed, so that a failed
+    // allocation leaves this list as it was. Lent bytes are copied too: they
+    // belong to another list's arena.
+    uint8_t* lent = nullptr;
+    if (record.m_pBitmap && record.m_nBitmapSize > 0) {
+        lent = m_thumbnails.Allocate(record.m_nBitmapSize);
+        std::memcpy(lent, record.m_pBitmap.get(), record.m_nBitmapSize);
+    }
+    CTimImage* slot = new (m_blocks[place.block].get() + place.offset) CTimImage(std::move(record));
+    if (lent)
+        slot->m_pBitmap.Lend(lent);
+    ++m_size;
+    return slot;
+}
+
+void CImageRecords::SortByOffset(size_t sorted)
+{
+    // Few records come out of order (the candidates settled at the end of a
+    // run), so each is moved back to its place.
+    for (size_t i = std::max<size_t>(sorted, 1); i < m_size; ++i)
+        for (size_t j = i; j > 0 && (*this)[j - 1]->m_source.offset > (*this)[j]->m_source.offset; --j)
+            std::swap(*(*this)[j - 1], *(*this)[j]);
+}
+
+void CImageRecords::clear()
+{
+    for (size_t i = 0; i < m_size; ++i)
+        (*this)[i]->~CTimImage();
+    m_size = 0;
+    m_blocks.clear();
+    m_thumbnails.Clear();
+}
+
+size_t CImageRecords::HeapBytes() const
+{
+    size_t records = 0;
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        records += BlockSize(b) * sizeof(CTimImage);
+    return records + m_blocks.capacity() * sizeof(m_blocks[0]) + m_thumbnails.Capacity();
+}
+
+}  // namespace quarn

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "image/ImageRecords.h"
+#include "image/TimPixels.h"
+
+using namespace quarn;
+
+namespace {
+
+// A record with a thumbnail of `bytes` whose contents tell it apart.
+CTimImage Record(int32_t number, uint32_t bytes)
+{
+    CTimImage record;
+    record.m_source.number = number;
+    record.m_source.offset = int64_t{number} * 22;
+    record.m_thumb = {1, 2, 3, number % 90};
+    record.m_nBitmapSize = bytes;
+    record.m_pBitmap.reset(new uint8_t[bytes]);
+    for (uint32_t i = 0; i < bytes; ++i)
+        record.m_pBitmap[i] = static_cast<uint8_t>(number + i);
+    return record;
+}
+
+bool HoldsRecord(const CTimImage& record, int32_t number, uint32_t bytes)
+{
+    if (record.m_source.number != number || record.m_source.offset != int64_t{number} * 22 ||
+        !(record.m_thumb == CThumbPlacement{1, 2, 3, number % 90}) || record.m_nBitmapSize != bytes)
+        return false;
+    for (uint32_t i = 0; i < bytes; ++i)
+        if (record.m_pBitmap[i] != static_cast<uint8_t>(number + i))
+            return false;
+    return true;
+}
+
+// Records stay where they were put while thousands more arrive (past the
+// blocks that grow and into the ones of full size), and each index finds
+// its own record with its own thumbnail bytes, small and large ones mixed.
+TEST(ImageRecords, AddressesAndThumbnailsHoldWhileTheListGrows)
+{
+    CImageRecords records;
+    std::vector<CTimImage*> placed;
+    constexpr int kCount = 20000;
+    auto sizeOf = [](int n) { return n % 1000 == 7 ? 40000u : 44u + 4u * (n % 5); };
+    for (int n = 0; n < kCount; ++n)
+        placed.push_back(records.push_back(Record(n, sizeOf(n))));
+    ASSERT_EQ(records.size(), size_t{kCount});
+    int n = 0;
+    for (CTimImage* record : records) {
+        ASSERT_EQ(record, placed[static_cast<size_t>(n)]) << n;
+        ASSERT_EQ(records[static_cast<size_t>(n)], record) << n;
+        ASSERT_TRUE(HoldsRecord(*record, n, sizeOf(n))) << n;
+        EXPECT_TRUE(record->m_pBitmap.IsLent());
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(record->m_pBitmap.get()) % 4, 0u);
+        ++n;
+    }
+    EXPECT_EQ(n, kCount);
+    EXPECT_EQ(records.back(), placed.back());
+}
+
+// A stored record can get a new thumbnail of its own (a collection made for
+// another Pic Size is fitted again) and be read, moved and cleared without
+// the lent bytes being freed by the record.
+TEST(ImageRecords, AStoredRecordTakesAThumbnailOfItsOwn)
+{
+    CImageRecords records;
+    CTimImage* first = records.push_back(Record(1, 44));
+    records.push_back(Record(2, 48));
+    ASSERT_TRUE(first->m_pBitmap.IsLent());
+    std::unique_ptr<uint8_t[]> own(new uint8_t[8]());
+    first->m_pBitmap = std::move(own);
+    first->m_nBitmapSize = 8;
+    EXPECT_FALSE(first->m_pBitmap.IsLent());
+    EXPECT_TRUE(HoldsRecord(*records[1], 2, 48));
+
+    CTimImage copy;
+    copy.CopyFrom(*records[1]);
+    EXPECT_FALSE(copy.m_pBitmap.IsLent());
+    records.clear();
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(HoldsRecord(copy, 2, 48));
+}
+
+// Records settled late are moved back to their offsets with their own
+// thumbnails still attached.
+TEST(ImageRecords, SortByOffsetKeepsEachThumbnailWithItsRecord)
+{
+    CImageRecords records;
+    for (int n : {1, 2, 5, 8, 9, 3, 7, 0})
+        records.push_back(Record(n, 44u + 4u * static_cast<uint32_t>(n)));
+    records.SortByOffset(5);
+    ASSERT_EQ(records.size(), 8u);
+    const int want[] = {0, 1, 2, 3, 5, 7, 8, 9};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_TRUE(HoldsRecord(*records[i], want[i], 44u + 4u * static_cast<uint32_t>(want[i]))) << i;
+}
+
+}  // namespace
