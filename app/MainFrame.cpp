@@ -25,7 +25,9 @@
 #include "ui/CommandManager.h"
 #include "ui/PixelArt.h"
 #include "ui/WindowPlacement.h"
+#include "dialogs/PaletteDlg.h"
 #include "views/ExportCommands.h"
+#include "views/VramMap.h"
 #include "views/QuarnView.h"
 #include "views/TimInfoView.h"
 
@@ -230,6 +232,15 @@ void CMainFrame::AddCommands()
     m_commandTable.Add(cmd::PrevPane, {{}, [this] { SwitchPane(); }});
     AddExportCommands(m_exportCommands, *m_doc, this);
     AddDialogCommands(m_dialogCommands, *m_doc, this);
+    m_paletteCommands.Add(cmd::ChoosePalette, {EnabledWhen([this] { return m_doc->CanChoosePalette(); }),
+                                               [this] { RunPaletteDialog(*m_doc, this); }});
+    m_paletteCommands.Add(cmd::VramMap, {{}, [this] {
+                                             if (!m_vramMap)
+                                                 m_vramMap = new CVramMapWnd(*m_doc, this);
+                                             m_vramMap->show();
+                                             m_vramMap->raise();
+                                             m_vramMap->activateWindow();
+                                         }});
 
     // A view's commands apply while it is the active view; the rest answer
     // wherever the focus is.
@@ -238,6 +249,7 @@ void CMainFrame::AddCommands()
     m_commands->Register(&m_doc->CommandTable());
     m_commands->Register(&m_exportCommands);
     m_commands->Register(&m_dialogCommands);
+    m_commands->Register(&m_paletteCommands);
     m_commands->Register(&CommandTable());
     if (m_app)
         m_commands->Register(&m_app->CommandTable());

@@ -21,6 +21,7 @@ class CPrgStatusBar;
 class CQuarnDoc;
 class CQuarnView;
 class CTimInfoView;
+class CVramMapWnd;
 
 class CMainFrame : public QMainWindow, public CCmdTarget, public IView {
     Q_OBJECT
@@ -93,6 +94,8 @@ private:
     CCommandManager* m_commands = nullptr;
     CCommandTable m_exportCommands;
     CCommandTable m_dialogCommands;
+    CCommandTable m_paletteCommands;  // choosing a palette, the VRAM map
+    CVramMapWnd* m_vramMap = nullptr;
     QToolBar* m_toolBar = nullptr;
     CPrgStatusBar* m_statusBar = nullptr;
     QSplitter* m_splitter = nullptr;

@@ -49,7 +49,9 @@ void CQuarnDoc::OnSlideShow()
     // show walks the results list and must not start while a read fills it.
     if (!m_ui || !IsIdle() || !m_results.HasImages())
         return;
-    m_ui->RunSlideShow(MakeSlideShowParams(m_set, m_dZoom));
+    CSlideShowParams params = MakeSlideShowParams(m_set, m_dZoom);
+    params.applyPalette = [this](CTimImage& image) { ApplyChosenPalette(image); };
+    m_ui->RunSlideShow(params);
 }
 
 void CQuarnDoc::OnSlideSettings()

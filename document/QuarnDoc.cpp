@@ -63,6 +63,8 @@ void CQuarnDoc::ClearContents()
     m_currentImage.Clear();
     m_nSelection = -1;
     m_marks.Clear();
+    m_chosenPalettes.clear();
+    m_ownClut = CClutSnapshot();
 }
 
 void CQuarnDoc::Clear()
@@ -161,6 +163,9 @@ void CQuarnDoc::LoadCurrentImage()
     // A file rewritten since the scan may hold another image at the same
     // place; only the image the grid shows is taken.
     ReReadImage(request, m_currentImage);
+    m_ownClut.Take(m_currentImage);
+    if (ApplyChosenPalette(m_currentImage))
+        m_nPalette = 0;
     // The read leaves the first palette in the bitmap.
     if (m_nPalette != 0)
         ApplyPalette();
@@ -259,6 +264,7 @@ CScanOptions CQuarnDoc::ScanOptions() const
     options.thumbWidth = m_nThumbWidth;
     options.thumbHeight = m_nThumbHeight;
     options.dumpFolder = m_set.dumpFolder;
+    options.clut = m_set.noClut ? ClutRule::optional : ClutRule::required;
     return options;
 }
 
@@ -459,6 +465,7 @@ void CQuarnDoc::AddCommands()
     table.Add(cmd::SlideShow, {EnabledWhen(idleWithImages), [this] { OnSlideShow(); }});
     table.Add(cmd::SlideSettings, {{}, [this] { OnSlideSettings(); }});
     table.Add(cmd::HelpTopics, {{}, [this] { OnHelp(); }});
+    AddPaletteCommands();
 
     const auto hasPalettes = [this] { return HasCurrentBitmap() && m_currentImage.m_layout.clutRows >= 2; };
     table.Add(cmd::PrevPalette, {EnabledWhen([this, hasPalettes] { return hasPalettes() && m_nPalette > 0; }),

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "document/Reader.h"
 #include "document/Settings.h"
 #include "document/SlideValues.h"
+#include "image/ClutList.h"
+#include "image/Palette.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "image/Writers.h"
@@ -236,6 +240,28 @@ public:
     int m_nSelection = -1;
     CImageMarks m_marks;  // images marked in the grid, by place in the sequence
     int m_nPalette = 0;
+
+    // Palettes chosen for images of this read (DocPalette.cpp). A chosen
+    // palette stays with its image until the images are cleared: the pane,
+    // the exports and the slide show all show it.
+    // A 4- or 8-bit image is shown.
+    bool CanChoosePalette() const;
+    // Every CLUT row of the read, the current image's file first. Records
+    // loaded from a collection read their CLUTs from their sources first
+    // (only while no read runs).
+    std::vector<CClutRowEntry> PaletteRows();
+    // The palette the current image shows: the one chosen for it, or its own row.
+    CPaletteChoice ShownPalette() const;
+    // Shows a palette on the current image without keeping it (the
+    // dialog's preview); a row of the image's own CLUT is that palette row.
+    void PreviewPalette(const CPaletteChoice& choice);
+    // Keeps the palette for the current image and shows it. Its own row is
+    // the same as the palette commands.
+    void ChoosePalette(const CPaletteChoice& choice);
+    // The palette chosen for an image of this read, or null.
+    const CPaletteChoice* ChosenPalette(const CReadResult* result, int32_t number) const;
+    // Puts the chosen palette (if any) in place of a freshly read image's CLUT.
+    bool ApplyChosenPalette(CTimImage& image) const;
     double m_dZoom = 1.0;
     int m_nSheetPage = 0;
 
@@ -244,6 +270,10 @@ private:
     // help and the slide show.
     void AddCommands();
     void ApplyPalette();
+    void AddPaletteCommands();
+
+    std::map<std::pair<const CReadResult*, int32_t>, CPaletteChoice> m_chosenPalettes;
+    CClutSnapshot m_ownClut;  // the current image's own CLUT, as read
     void AddArgument(const std::string& path);
 
     IDocumentUi* m_ui = nullptr;

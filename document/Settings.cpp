@@ -50,6 +50,7 @@ std::vector<CSettingDef> BuildTable()
         Dword(C, "LastFilter", 1, &CSettings::lastFilter),
         Dword(C, "Info Back Color", kSystemWindowColour, &CSettings::infoBackColor),
         Dword(C, "Pic Size", 0, &CSettings::picSize, 0, kMaxPicSize, OutOfRange::Default),
+        Dword(C, "No Clut", 0, &CSettings::noClut),
         Colour("Custom Color00", 0),
         Colour("Custom Color01", 1),
         Colour("Custom Color02", 2),

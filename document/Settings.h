@@ -49,6 +49,7 @@ struct CSettings : CSlideSettings {
     uint32_t lastFilter;
     uint32_t infoBackColor;
     uint32_t picSize;
+    uint32_t noClut;  // also find 4- and 8-bit images without a CLUT
     uint32_t customColors[16];
     std::vector<uint8_t> folder;  // item list of the folder last chosen; empty: none
     std::string dumpFolder;       // where the scan also writes each image; default ~/pstim

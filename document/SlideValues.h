@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "document/Settings.h"
 
 namespace quarn {
+
+class CTimImage;
 
 // The nine Slide values and the chooser's custom colours, as the settings
 // dialog takes and returns them.
@@ -33,6 +36,8 @@ struct CSlideShowParams {
     bool useLButton = true;
     bool useTime = false;
     int intervalMs = 3000;
+    // Puts the palette chosen for an image in place after it is read.
+    std::function<void(CTimImage&)> applyPalette;
 };
 
 // Background: Color when Kind Color is set, else Info Back Color.

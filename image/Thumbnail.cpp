@@ -142,11 +142,12 @@ void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
 void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight)
 {
     m_layout = layout;
+    m_vram = VramPlaceOf(tim, layout);
 
     const int W = layout.width;
     const int H = layout.height;
     const uint8_t* pixels = tim + layout.pixelOffset;
-    const uint8_t* clut = layout.depth <= 8 ? tim + 20 : nullptr;
+    const uint8_t* clut = layout.clutSize > 0 ? tim + 20 : nullptr;
     const CFit fit = FitIntoBox(W, H, boxWidth, boxHeight);
     m_thumb = fit.placement;
     if (!fit.reduce) {

@@ -8,7 +8,7 @@
 
 namespace quarn {
 
-int TestTimHeader(const uint8_t* bytes)
+int TestTimHeader(const uint8_t* bytes, ClutRule rule)
 {
     if (Get32(bytes) != 0x10)
         return 0;
@@ -19,7 +19,9 @@ int TestTimHeader(const uint8_t* bytes)
     const bool clut = (flags & 8) != 0;
     if (mode > 3)
         return 0;
-    if (clut != (mode < 2))
+    if (clut && mode >= 2)
+        return 0;
+    if (!clut && mode < 2 && rule == ClutRule::required)
         return 0;
     static constexpr int kDepth[4] = {4, 8, 16, 24};
     return kDepth[mode];
@@ -87,6 +89,18 @@ void CTimImage::Clear()
     m_layout = {};
     m_thumb = {};
     m_source = {};
+    m_vram = {};
+}
+
+void CTimImage::KeepClut(const uint8_t* clut, uint32_t size)
+{
+    m_pClut.reset();
+    m_nClutSize = 0;
+    if (!clut || size == 0)
+        return;
+    m_pClut.reset(new uint8_t[size]);
+    std::memcpy(m_pClut.get(), clut, size);
+    m_nClutSize = size;
 }
 
 bool CMemoryInput::ReadExact(void* buffer, size_t count)
@@ -156,16 +170,22 @@ bool TakeClutBlock(const uint8_t* block, CTimLayout& l)
 
 }  // namespace
 
-TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout)
+// A 4- or 8-bit header without the flag has no CLUT block.
+bool HasClutBlock(const uint8_t* head)
+{
+    return (Get32(head + 4) & 8) != 0;
+}
+
+TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout, ClutRule rule)
 {
     layout = CTimLayout{};
     if (size < 8)
         return TimLayoutResult::needMore;
-    layout.depth = TestTimHeader(data);
+    layout.depth = static_cast<uint8_t>(TestTimHeader(data, rule));
     if (layout.depth == 0)
         return TimLayoutResult::notImage;
     size_t at = 8;
-    if (layout.depth <= 8) {
+    if (HasClutBlock(data)) {
         if (size < at + 12)
             return TimLayoutResult::needMore;
         if (!TakeClutBlock(data + at, layout))
@@ -195,7 +215,9 @@ bool CompleteTimLayout(CTimLayout& l)
     case 24: pixelSize = 3 * width * height; break;
     default: return false;
     }
-    if (l.depth <= 8) {
+    // A 4- or 8-bit image found without a CLUT has neither colours nor rows.
+    const bool noClut = l.depth <= 8 && l.clutColors == 0 && l.clutRows == 0;
+    if (l.depth <= 8 && !noClut) {
         if (l.clutColors == 0 || l.clutColors > kMaxClutColors || l.clutRows == 0 || l.clutRows > kMaxClutRows)
             return false;
         clutSize = 2u * l.clutColors * l.clutRows;
@@ -203,25 +225,70 @@ bool CompleteTimLayout(CTimLayout& l)
     if (width == 0 || width > kMaxTimWidth || height == 0 || height > kMaxTimHeight)
         return false;
     l.clutSize = clutSize;
-    l.pixelOffset = (l.depth <= 8 ? 20 + clutSize : 8) + 12;
+    l.pixelOffset = (l.depth <= 8 && !noClut ? 20 + clutSize : 8) + 12;
     l.pixelSize = pixelSize;
     l.size = l.pixelOffset + pixelSize;
     return true;
 }
 
-bool CTimImage::ReadFrom(CFile& file)
+CVramPlace VramPlaceOf(const uint8_t* tim, const CTimLayout& layout)
 {
-    CFileInput input(file);
-    return ReadFrom(input);
+    CVramPlace place;
+    place.x = Get16(tim + layout.pixelOffset - 8);
+    if (layout.clutRows > 0) {
+        place.clutX = Get16(tim + 12);
+        place.clutY = Get16(tim + 14);
+    }
+    place.known = true;
+    return place;
 }
 
-bool CTimImage::ReadFrom(IByteInput& input)
+bool ReadTimHeaders(IByteInput& input, ClutRule rule, CTimLayout& layout, std::vector<uint8_t>& clut,
+                    CVramPlace& place)
+{
+    layout = CTimLayout{};
+    place = CVramPlace{};
+    clut.clear();
+    uint8_t head[8];
+    if (!input.ReadExact(head, sizeof head))
+        return false;
+    layout.depth = static_cast<uint8_t>(TestTimHeader(head, rule));
+    if (layout.depth == 0)
+        return false;
+    uint8_t block[12];
+    uint32_t at = 8;
+    if (HasClutBlock(head)) {
+        if (!input.ReadExact(block, sizeof block) || !TakeClutBlock(block, layout))
+            return false;
+        place.clutX = Get16(block + 4);
+        place.clutY = Get16(block + 6);
+        clut.resize(layout.clutSize);
+        if (!input.ReadExact(clut.data(), clut.size()))
+            return false;
+        at += 12 + layout.clutSize;
+    }
+    if (!input.ReadExact(block, sizeof block) || !TakePixelBlock(block, layout.depth, layout))
+        return false;
+    place.x = Get16(block + 4);
+    place.known = true;
+    layout.pixelOffset = at + 12;
+    layout.size = layout.pixelOffset + layout.pixelSize;
+    return true;
+}
+
+bool CTimImage::ReadFrom(CFile& file, ClutRule rule)
+{
+    CFileInput input(file);
+    return ReadFrom(input, rule);
+}
+
+bool CTimImage::ReadFrom(IByteInput& input, ClutRule rule)
 {
     uint8_t head[8];
     if (!input.ReadExact(head, sizeof head))
         return false;
     CTimLayout layout;
-    layout.depth = TestTimHeader(head);
+    layout.depth = static_cast<uint8_t>(TestTimHeader(head, rule));
     m_layout.depth = layout.depth;
     if (layout.depth == 0)
         return false;
@@ -233,11 +300,14 @@ bool CTimImage::ReadFrom(IByteInput& input)
 
     uint8_t block[12];
     uint32_t at = 8;
-    if (layout.depth <= 8) {
+    CVramPlace place;
+    if (HasClutBlock(head)) {
         if (!input.ReadExact(block, sizeof block))
             return refuse();
         if (!TakeClutBlock(block, layout))
             return refuse();
+        place.clutX = Get16(block + 4);
+        place.clutY = Get16(block + 6);
         m_nClutSize = layout.clutSize;
         m_pClut.reset(new uint8_t[m_nClutSize]);
         if (!input.ReadExact(m_pClut.get(), m_nClutSize))
@@ -249,6 +319,8 @@ bool CTimImage::ReadFrom(IByteInput& input)
         return refuse();
     if (!TakePixelBlock(block, layout.depth, layout))
         return refuse();
+    place.x = Get16(block + 4);
+    place.known = true;
     layout.pixelOffset = at + 12;
     layout.size = layout.pixelOffset + layout.pixelSize;
     m_nPixelSize = layout.pixelSize;
@@ -257,6 +329,7 @@ bool CTimImage::ReadFrom(IByteInput& input)
         return refuse();
 
     m_layout = layout;
+    m_vram = place;
     MakeBitmap();
     return true;
 }
@@ -266,6 +339,7 @@ void CTimImage::CopyFrom(const CTimImage& other)
     m_layout = other.m_layout;
     m_thumb = other.m_thumb;
     m_source = other.m_source;
+    m_vram = other.m_vram;
     m_pBitmap.reset();
     m_nBitmapSize = 0;
     if (other.m_nBitmapSize > 0 && other.m_pBitmap) {

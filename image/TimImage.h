@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quarn {
 
@@ -11,8 +12,13 @@ class CEntryReader;
 class CFile;
 class CReadResult;
 
+// Whether a 4- or 8-bit header must carry the CLUT flag. Games often keep
+// such images without a CLUT of their own (the palette lies elsewhere in
+// VRAM); `optional` also accepts them, with the pixel block at offset 8.
+enum class ClutRule { required, optional };
+
 // Bit depth 4, 8, 16 or 24 when the 8 bytes can start a TIM image, otherwise 0.
-int TestTimHeader(const uint8_t* bytes);
+int TestTimHeader(const uint8_t* bytes, ClutRule rule = ClutRule::required);
 
 // The bytes of one candidate, read in order from wherever they lie: a file, a
 // chunk in memory, the data sectors of a disc image.
@@ -54,6 +60,22 @@ struct CTimLayout {
     bool operator==(const CTimLayout&) const = default;
 };
 
+// Where the headers place an image and its CLUT in the frame buffer: the
+// pixel block's x in 16-bit units (the layout's x is converted to pixels) and
+// the CLUT block's x and y. Not in a collection entry: a record loaded from
+// one learns them from its source.
+struct CVramPlace {
+    uint16_t x = 0;
+    uint16_t clutX = 0;
+    uint16_t clutY = 0;
+    bool known = false;
+
+    bool operator==(const CVramPlace&) const = default;
+};
+
+// The places of an image that lies in memory at `tim`, laid out as given.
+CVramPlace VramPlaceOf(const uint8_t* tim, const CTimLayout& layout);
+
 // The block positions and sizes of a layout whose header values (depth, CLUT
 // colours and rows, width and height) are set, as a scan would have found
 // them; false, with the sizes 0, when those values break the rules a scan
@@ -89,7 +111,15 @@ enum class TimLayoutResult {
 
 // Tests a candidate that lies in memory with the rules of CTimImage::ReadFrom,
 // without reading anything else. On `image` the layout is complete.
-TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout);
+TimLayoutResult ParseTimLayout(const uint8_t* data, size_t size, CTimLayout& layout,
+                               ClutRule rule = ClutRule::required);
+
+// Reads a candidate's header, CLUT block and pixel block header from the
+// input, without the pixel data, with the rules of CTimImage::ReadFrom; the
+// CLUT data goes into `clut` (emptied for an image without one). False when
+// refused or short. A file exception passes through.
+bool ReadTimHeaders(IByteInput& input, ClutRule rule, CTimLayout& layout, std::vector<uint8_t>& clut,
+                    CVramPlace& place);
 
 // Length of one bitmap row in bytes, rounded up to a multiple of 4.
 uint32_t DibRowBytes(int bits, uint32_t width);
@@ -172,13 +202,21 @@ public:
 
     // Reads one image from the file's current position. A file exception from
     // the read passes through to the caller.
-    bool ReadFrom(CFile& file);
-    bool ReadFrom(IByteInput& input);
+    bool ReadFrom(CFile& file, ClutRule rule = ClutRule::required);
+    bool ReadFrom(IByteInput& input, ClutRule rule = ClutRule::required);
     void Clear();
     // Into an empty record: header values, source, thumbnail bitmap and placement.
     void CopyFrom(const CTimImage& other);
 
     void MakeBitmap();
+    // A 4- or 8-bit image that came without a CLUT of its own.
+    bool HasNoClut() const { return (m_layout.depth == 4 || m_layout.depth == 8) && m_layout.clutRows == 0; }
+    // The rule that reads this record's image again: a record without a CLUT
+    // was found with the CLUT optional, whatever the setting is now.
+    ClutRule ReReadRule() const { return HasNoClut() ? ClutRule::optional : ClutRule::required; }
+    // Keeps a copy of the CLUT data in a grid record (the palette list and the
+    // VRAM map read it); size 0 drops it.
+    void KeepClut(const uint8_t* clut, uint32_t size);
     void SetPalette(int row);
     void MakeMask(int row);
     void MakeThumbnail(int boxWidth, int boxHeight);
@@ -201,6 +239,7 @@ public:
     CTimLayout m_layout;
     CThumbPlacement m_thumb;
     CImageSource m_source;
+    CVramPlace m_vram;
     uint32_t m_nPixelSize = 0;
     uint32_t m_nClutSize = 0;
     uint32_t m_nMaskSize = 0;

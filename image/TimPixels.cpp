@@ -63,6 +63,15 @@ void FillColourTable(uint8_t* table, int depth, const uint8_t* clut, uint32_t cl
 {
     const uint32_t n = TimColourCount(depth);
     std::memset(table, 0, 4 * n);
+    if (clutColors == 0) {
+        // No CLUT at all: a grey ramp from black to white until a palette is
+        // chosen, so that the picture can at least be made out.
+        for (uint32_t i = 0; i < n; ++i) {
+            const auto v = static_cast<uint8_t>(i * 255 / (n - 1));
+            table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = v;
+        }
+        return;
+    }
     ForEachClutColour(clut, clutSize, clutColors, row, n,
                       [&](uint32_t i, uint16_t v) { PutBgr(table + 4 * i, PsColour(v)); });
 }

@@ -84,13 +84,14 @@ bool WriteFileParts(const std::string& path, WriteMode mode, const uint8_t* a, s
 std::vector<uint8_t> BuildTimFile(const CTimImage& image)
 {
     const int depth = image.m_layout.depth;
-    const bool clut = depth == 4 || depth == 8;
+    // An image found without a CLUT is written as it was found.
+    const bool clut = (depth == 4 || depth == 8) && image.m_layout.clutRows > 0;
     const size_t clutBytes = clut && image.m_pClut ? image.m_nClutSize : 0;
     const size_t pixelBytes = image.m_pPixel ? image.m_nPixelSize : 0;
     std::vector<uint8_t> out(8 + (clut ? 12 + clutBytes : 0) + 12 + pixelBytes);
     uint8_t* p = out.data();
     Put32(p, 0x10);
-    Put32(p + 4, depth == 4 ? 8u : depth == 8 ? 9u : depth == 16 ? 2u : 3u);
+    Put32(p + 4, (depth == 4 ? 0u : depth == 8 ? 1u : depth == 16 ? 2u : 3u) | (clut ? 8u : 0u));
     p += 8;
     if (clut) {
         Put32(p, static_cast<uint32_t>(clutBytes + 12));

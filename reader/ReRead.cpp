@@ -33,7 +33,10 @@ bool ReReadImage(CByteSource& source, int64_t offset, const CImageShape& shape, 
     bool ok = false;
     try {
         CSourceInput input(source, static_cast<uint64_t>(offset));
-        ok = out.ReadFrom(input) && ShapeOf(out.m_layout) == shape;
+        // The shape tells whether the image was found without a CLUT, so
+        // the record reads again whatever the setting is now.
+        const bool noClut = (shape.depth == 4 || shape.depth == 8) && shape.clutRows == 0;
+        ok = out.ReadFrom(input, noClut ? ClutRule::optional : ClutRule::required) && ShapeOf(out.m_layout) == shape;
     } catch (const std::exception&) {
         // A read error ends like any other failed read.
         ok = false;

@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -285,7 +286,7 @@ void CChunkWorker::Search(size_t piece, size_t own)
         if (data[j + 2] != 0 || data[j + 3] != 0)
             return true;
         CTimLayout layout;
-        const TimLayoutResult shape = ParseTimLayout(data + j, avail, layout);
+        const TimLayoutResult shape = ParseTimLayout(data + j, avail, layout, m_job->options->clut);
         if (shape == TimLayoutResult::notImage)
             return true;
         // A refusal in memory costs nanoseconds; the stop is looked at
@@ -340,7 +341,7 @@ void CChunkWorker::Settle(const CDeferred& d)
     for (;;) {
         const uint8_t* data = nullptr;
         const size_t got = Gather(d, need, data);
-        const TimLayoutResult shape = ParseTimLayout(data, got, layout);
+        const TimLayoutResult shape = ParseTimLayout(data, got, layout, m_job->options->clut);
         if (shape == TimLayoutResult::notImage)
             return;
         if (Stopping()) {
@@ -364,7 +365,7 @@ void CChunkWorker::Settle(const CDeferred& d)
     for (;;) {
         m_scratch.resize(need);
         const size_t got = m_job->source->ReadData(fileOffset, m_scratch.data(), need);
-        const TimLayoutResult shape = ParseTimLayout(m_scratch.data(), got, layout);
+        const TimLayoutResult shape = ParseTimLayout(m_scratch.data(), got, layout, m_job->options->clut);
         if (shape == TimLayoutResult::image)
             Make(m_scratch.data(), layout, fileOffset);
         if (shape != TimLayoutResult::needMore || got < need)
@@ -396,10 +397,13 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
     auto record = std::make_unique<CTimImage>();
     if (!m_dumpNow) {
         record->MakeThumbnailFrom(tim, layout, options.thumbWidth, options.thumbHeight);
+        // The grid keeps the CLUT for the palette list and the VRAM map.
+        if (layout.clutSize > 0)
+            record->KeepClut(tim + 20, layout.clutSize);
     } else {
         // A dump file needs the pixel and CLUT data.
         CMemoryInput input(tim, layout.size);
-        if (!record->ReadFrom(input))
+        if (!record->ReadFrom(input, options.clut))
             return;
         record->MakeThumbnail(options.thumbWidth, options.thumbHeight);
     }
@@ -535,8 +539,12 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
     std::vector<std::unique_ptr<CChunkWorker>> crew;
     crew.push_back(std::make_unique<CChunkWorker>());
     bool aborted = false;
-    const bool dump = !options.dumpFolder.empty() && !AnyFileInside(files, options.dumpFolder);
-    const std::set<FileId> inputs = dump ? FileIds(files) : std::set<FileId>();
+    // Whether an input lies in the dump folder, and which files the inputs
+    // are, are found out at the first image dumped: looking at every input
+    // up front would hold a read of many files (and its abort) for seconds
+    // while no dump folder exists.
+    bool dump = !options.dumpFolder.empty();
+    std::optional<std::set<FileId>> inputs;
 
     m_progress.fileCount.store(static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX)));
 
@@ -594,13 +602,20 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                 }
                 record->m_source.number = number;
                 m_progress.position.store(static_cast<uint64_t>(record->m_source.offset), std::memory_order_relaxed);
-                if (out.dumped)
-                    WriteDumpFile(DumpPath(options.dumpFolder, number), *record, inputs);
+                if (out.dumped && dump && !inputs) {
+                    dump = !AnyFileInside(files, options.dumpFolder);
+                    if (dump)
+                        inputs = FileIds(files);
+                }
+                if (out.dumped && dump)
+                    WriteDumpFile(DumpPath(options.dumpFolder, number), *record, *inputs);
                 // The sink gets a record of its own, without the pixel data
                 // and with its own thumbnail bytes: the run's arena goes
                 // once the run is passed on.
                 auto handed = std::make_unique<CTimImage>();
                 handed->CopyFrom(*record);
+                // The grid keeps the CLUT for the palette list and the VRAM map.
+                handed->KeepClut(record->m_pClut.get(), record->m_pClut ? record->m_nClutSize : 0);
                 sink.AddImage(m_list, result, std::move(handed));
                 any = true;
                 if (number < INT32_MAX)

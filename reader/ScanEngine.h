@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/ReadResult.h"
+#include "image/TimImage.h"
 #include "platform/Event.h"
 #include "reader/ByteSource.h"
 #include "reader/ReadProgress.h"
@@ -62,6 +63,8 @@ struct CScanOptions {
     int thumbHeight = 64;
     std::string dumpFolder;  // each accepted image written as <folder>/%04d.tim when set and present
     SectorMode sectors = SectorMode::automatic;
+    // Also finds 4- and 8-bit images without a CLUT of their own.
+    ClutRule clut = ClutRule::required;
 };
 
 // Clamps a stored buffer size to what the reader will allocate (1 to 5 MiB).

@@ -54,6 +54,11 @@ enum : unsigned {
     ExportAll = 32820,
     ExportFile = 32821,
     ExportMarked = 32822,
+
+    // Our own: images without a CLUT, choosing a palette, the VRAM map.
+    NoClut = 32830,
+    ChoosePalette = 32831,
+    VramMap = 32832,
 };
 
 }  // namespace quarn::cmd

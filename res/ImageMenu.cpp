@@ -13,6 +13,7 @@ constexpr CMenuEntry kImageMenu[] = {
     {K::Item, cmd::PrevPalette, "前のパレット(&P)"},
     {K::Item, cmd::NextPalette, "次のパレット(&N)"},
     {K::Item, cmd::Mask, "透過処理を行う(&M)"},
+    {K::Item, cmd::ChoosePalette, "パレットを選ぶ..."},
     {K::Popup, 0, "拡大・縮小(&R)"},
     {K::Item, cmd::Zoom25, "　２５％(&A)"},
     {K::Item, cmd::Zoom50, "　５０％(&B)"},

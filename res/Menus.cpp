@@ -37,6 +37,8 @@ constexpr CMenuEntry kMainMenu[] = {
     {K::Item, cmd::PrevPalette, "前のパレット(&B)\tCtrl+B"},
     {K::Item, cmd::NextPalette, "次のパレット(&N)\tCtrl+N"},
     {K::Item, cmd::Mask, "透過処理を行う(&M)"},
+    {K::Item, cmd::ChoosePalette, "パレットを選ぶ..."},
+    {K::Item, cmd::VramMap, "VRAMマップ"},
     {K::Popup, 0, "拡大・縮小(&R)"},
     {K::Item, cmd::Zoom25, "　２５％(&A)"},
     {K::Item, cmd::Zoom50, "　５０％(&B)"},
@@ -56,6 +58,7 @@ constexpr CMenuEntry kMainMenu[] = {
 
     {K::Popup, 0, "設定(&S)"},
     {K::Item, cmd::ScrollDraw, "描画スクロール(&S)"},
+    {K::Item, cmd::NoClut, "パレットなしの画像も探す"},
     {K::Separator, 0, nullptr},
     {K::Item, cmd::SlideSettings, "スライドショーの設定(&L)..."},
     {K::Item, cmd::Environment, "環境設定(&E)..."},

@@ -149,6 +149,8 @@ void CSlideShowDlg::LoadNext()
     // A missing or rewritten file, or a read error, leaves the step empty.
     if (!ReReadImage(request, m_image))
         return;
+    if (m_params.applyPalette)
+        m_params.applyPalette(m_image);
     if (m_params.transparency)
         m_image.MakeMask(0);
 }

@@ -1,5 +1,6 @@
 #include "tools/Extract.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -66,7 +67,7 @@ bool CExtractor::Extract(const CReadResult& result, const CTimImage& record, con
     if (!paletted || m_palette == 1)
         palettes = {0};
     else if (m_palette == 0)
-        for (int p = 0; p < rows; ++p)
+        for (int p = 0; p < std::max(rows, 1); ++p)
             palettes.push_back(p);
     else if (m_palette <= rows)
         palettes = {m_palette - 1};

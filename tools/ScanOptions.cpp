@@ -16,6 +16,8 @@ const char* const kUsage =
     "  --sectors auto|off    read disc images (raw CD images, CHD) through their data\n"
     "                        sectors (auto, the default) or as plain bytes (off; a\n"
     "                        CHD's decoded disc); off does not go with --collection\n"
+    "  --no-clut             also find 4- and 8-bit images without a CLUT of their\n"
+    "                        own (shown in a grey ramp)\n"
     "  --json                JSON Lines on standard output\n"
     "  --extract DIR         write every image found into DIR\n"
     "    --format tim|tim-raw|bmp|png  (default tim); tim-raw copies each image's\n"
@@ -67,6 +69,8 @@ CToolOptions ParseOptions(const std::vector<std::string>& args)
             flag(o.skipStr);
         else if (arg == "--skip-mov")
             flag(o.skipMov);
+        else if (arg == "--no-clut")
+            o.noClut = true;
         else if (arg == "--json")
             flag(o.json);
         else if (arg == "--transparent")

@@ -16,7 +16,7 @@ extern const char* const kUsage;
 enum class Format { Tim, TimRaw, Bmp, Png };
 
 struct CToolOptions {
-    bool recurse = false, skipStr = false, skipMov = false, json = false, transparent = false;
+    bool recurse = false, skipStr = false, skipMov = false, json = false, transparent = false, noClut = false;
     std::optional<bool> discNames;
     int bufferMB = 1;
     int picSize = 0;

@@ -294,6 +294,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CScanOptions scanOptions;
     scanOptions.readMB = options.bufferMB;
     scanOptions.sectors = options.sectors;
+    scanOptions.clut = options.noClut ? ClutRule::optional : ClutRule::required;
     scanOptions.thumbWidth = scanOptions.thumbHeight = ThumbBoxOf(options.picSize);
 
     // One file at a time, so that each file's line follows its images.

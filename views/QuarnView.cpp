@@ -20,6 +20,7 @@
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
 #include "views/DiscPlaceTip.h"
+#include "views/VramMap.h"
 
 namespace quarn {
 
@@ -360,6 +361,7 @@ bool CQuarnView::viewportEvent(QEvent* event)
     int64_t offset = -1;
     int32_t number = 0;
     bool found = false;
+    QString vram;
     {
         auto lock = m_doc->m_results.Lock();
         const int k = m_layout.HitTest(m_page, m_doc->m_results.GetImageCount(), help->pos().x(), help->pos().y());
@@ -373,10 +375,14 @@ bool CQuarnView::viewportEvent(QEvent* event)
             name = record->m_source.result->m_strDisplayName;
             offset = record->m_source.offset;
             number = record->m_source.number;
+            vram = VramPlaceText(*record);
         }
     }
     // The tree is read outside the lock, so the reader never waits for it.
-    if (!ShowPlainTip(*help, viewport(), found ? CellTipText(name, number, path, offset) : QString()))
+    QString tip = found ? CellTipText(name, number, path, offset) : QString();
+    if (!vram.isEmpty())
+        tip += QStringLiteral("\n") + vram;
+    if (!ShowPlainTip(*help, viewport(), tip))
         event->ignore();
     return true;
 }

@@ -18,6 +18,7 @@
 #include "ui/Fonts.h"
 #include "ui/SysColors.h"
 #include "views/DiscPlaceTip.h"
+#include "views/VramMap.h"
 #include "views/ExportCommands.h"
 #include "views/TimImageWnd.h"
 
@@ -216,8 +217,15 @@ bool CTimInfoView::event(QEvent* event)
     const CTimImage& image = m_pDoc->CurrentImage();
     // The file name line, label and value, while the strip shows it.
     const bool onName = m_nStripHeight == kExpandedStrip && help->pos().y() >= 2 && help->pos().y() < 2 + 13;
-    if (!ShowDiscPlaceTip(*help, this, onName && image.m_source.result ? image.m_source.result->m_strPath : std::string(),
-                          onName && image.m_source.result ? image.m_source.offset : -1))
+    // The name line tells the place in a disc's files; the strip as a whole
+    // the image's places in VRAM (the strip's rows stay as they are).
+    QString tip = onName && image.m_source.result
+                      ? DiscPlaceTipText(image.m_source.result->m_strPath, image.m_source.offset)
+                      : QString();
+    const bool onStrip = help->pos().y() < m_nStripHeight;
+    if (const QString vram = VramPlaceText(image); onStrip && !vram.isEmpty())
+        tip = tip.isEmpty() ? vram : tip + QStringLiteral("\n") + vram;
+    if (!ShowPlainTip(*help, this, tip))
         event->ignore();
     return true;
 }

@@ -22,6 +22,8 @@ struct TimShape {
     uint32_t clutLength = 0xFFFFFFFF;   // block length fields as stored; default: the right value
     uint32_t pixelLength = 0xFFFFFFFF;
     uint8_t fill = 0;  // first pixel/CLUT byte; the rest count up from it
+    bool noClut = false;  // 4- and 8-bit: no CLUT flag and no CLUT block
+    uint16_t clutX = 0, clutY = 480;
 };
 
 inline void Put16(std::vector<uint8_t>& v, uint32_t x)
@@ -50,14 +52,15 @@ inline std::vector<uint8_t> BuildTim(const TimShape& s)
 {
     std::vector<uint8_t> v;
     Put32(v, 0x10);
-    const uint32_t flags = s.depth == 4 ? 8 : s.depth == 8 ? 9 : s.depth == 16 ? 2 : 3;
+    const bool clut = s.depth <= 8 && !s.noClut;
+    const uint32_t flags = (s.depth == 4 ? 0 : s.depth == 8 ? 1 : s.depth == 16 ? 2 : 3) | (clut ? 8 : 0);
     Put32(v, flags);
     uint8_t next = s.fill;
-    if (s.depth <= 8) {
+    if (clut) {
         const uint32_t clutBytes = uint32_t(s.clutColors) * s.clutRows * 2;
         Put32(v, s.clutLength != 0xFFFFFFFF ? s.clutLength : clutBytes + 12);
-        Put16(v, 0);
-        Put16(v, 480);
+        Put16(v, s.clutX);
+        Put16(v, s.clutY);
         Put16(v, s.clutColors);
         Put16(v, s.clutRows);
         for (uint32_t i = 0; i < clutBytes; ++i)

@@ -85,9 +85,11 @@ protected:
         CFile file;
         EXPECT_TRUE(file.Open(path, CFile::Mode::Read));
         file.Seek(offset);
-        EXPECT_TRUE(work.ReadFrom(file));
+        // As a scan that also finds images without a CLUT.
+        EXPECT_TRUE(work.ReadFrom(file, ClutRule::optional));
         auto record = std::make_unique<CTimImage>();
         record->CopyFrom(work);
+        record->KeepClut(work.m_pClut.get(), work.m_pClut ? work.m_nClutSize : 0);
         record->m_source.offset = static_cast<int64_t>(offset);
         record->m_source.number = number;
         record->m_source.result = result.get();

@@ -124,11 +124,13 @@ TEST_F(DiscTipTest, FileNameLineShowsTheDiscPlace)
     ASSERT_TRUE(doc.m_currentImage.m_source.result);
     EXPECT_TRUE(TipAt(&info, QPoint(20, 8)).contains("/DATA/CHECK01.TIM + 16"));
     EXPECT_TRUE(TipAt(&info, QPoint(400, 8)).contains("/DATA/CHECK01.TIM + 16"));
-    // Only the file name line; the strip's texts stay as they are.
-    EXPECT_EQ(TipAt(&info, QPoint(20, 25)), QString());
+    // The disc place only on the file name line; the rest of the strip
+    // tells the VRAM places, and the strip's texts stay as they are.
+    EXPECT_FALSE(TipAt(&info, QPoint(20, 25)).contains("CHECK01"));
+    EXPECT_TRUE(TipAt(&info, QPoint(20, 25)).startsWith(QStringLiteral("VRAM：画像 (0, 0)")));
     EXPECT_EQ(CTimInfoView::ValueTexts(doc.m_currentImage, 1.0, 0)[0], disc);
     Select(1);
-    EXPECT_EQ(TipAt(&info, QPoint(20, 8)), QString());
+    EXPECT_FALSE(TipAt(&info, QPoint(20, 8)).contains("CHECK01"));
 }
 
 }  // namespace

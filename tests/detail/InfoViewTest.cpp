@@ -269,13 +269,13 @@ TEST_F(InfoViewTest, ContextMenuOpensFromTheKeyboardBesideTheCornerAndRoutesItsC
         }
     }
     EXPECT_EQ(texts, (QStringList{"コピー(&C)", "-", "前のパレット(&P)", "次のパレット(&N)", "透過処理を行う(&M)",
-                                  "拡大・縮小(&R)", "背景色を変更する(&B)", "-", "保存(&S)"}));
+                                  "パレットを選ぶ...", "拡大・縮小(&R)", "背景色を変更する(&B)", "-", "保存(&S)"}));
     ASSERT_NE(next, nullptr);
     next->trigger();
     EXPECT_EQ(doc.m_nPalette, 1);
 
     // The zoom submenu is one exclusive choice, marked at the current step.
-    QMenu* zoom = menu->actions()[5]->menu();
+    QMenu* zoom = menu->actions()[6]->menu();
     ASSERT_NE(zoom, nullptr);
     ASSERT_EQ(zoom->actions().size(), 7);
     QActionGroup* steps = zoom->actions()[0]->actionGroup();

@@ -80,7 +80,9 @@ TEST(ResourceTables, MenuLevelsBalanceAndHoldTheirItems)
     }
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(popups, 5);  // four menus and the zoom submenu
-    EXPECT_EQ(items, 29 + 3);  // and our three commands that export many images
+    // and our three commands that export many images, and our search for
+    // images without a CLUT, choosing a palette and the VRAM map
+    EXPECT_EQ(items, 29 + 3 + 3);
 }
 
 TEST(ResourceTables, ToolBarOrderAndArt)
