@@ -30,7 +30,9 @@ void ReadOne(const std::string& path, const uint8_t* data, size_t size, quarn::C
     quarn::CMemoryInput input(data, size);
     quarn::CTimLayout layout;
     std::vector<uint8_t> clut;
-    if (!quarn::ReadTimHeaders(input, rule, layout, clut) || layout.width != image.m_layout.width ||
+    quarn::CVramPlace place;
+    if (!quarn::ReadTimHeaders(input, rule, layout, clut, place) || !(place == image.m_vram) ||
+        layout.width != image.m_layout.width ||
         layout.clutRows != image.m_layout.clutRows || clut.size() != (image.m_pClut ? image.m_nClutSize : 0))
         abort();
     const int rows = image.m_layout.depth <= 8 ? image.m_layout.clutRows : 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ChdMaker.h"
 #include "common/IsoBuilder.h"
 #include "common/TimBuilder.h"
 
@@ -112,6 +113,23 @@ int main(int argc, char** argv)
         std::vector<uint8_t> seed{layout};
         seed.insert(seed.end(), disc.begin() + 16 * 2048, disc.end());
         Write(dir / "fuzz_disctree" / ("layout" + std::to_string(layout) + ".bin"), seed);
+    }
+
+    // The CHD target takes the file from byte 16 on (after the magic, the
+    // header length and the version), and a short audio track after the data.
+    const auto raw = quarn::test::RawFromIso(disc, quarn::test::RawMode::Mode2Form1);
+    const auto chd = quarn::test::WriteCdzsChd({{"MODE2_RAW", raw}, {"AUDIO", std::vector<uint8_t>(2352 * 5, 3)}},
+                                               {{3, 1}});
+    Write(dir / "fuzz_chd" / "disc.bin", std::vector<uint8_t>(chd.begin() + 16, chd.end()));
+    const std::string sheets[] = {
+        std::string("FILE \"disc (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n") +
+            "FILE \"disc (Track 2).bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n",
+        "REM GENRE Game\r\nFILE disc.iso BINARY\r\n  TRACK 1 MODE1/2048\r\n  PREGAP 00:02:00\r\n",
+        "FILE \"a.bin\" BINARY\n TRACK 01 MODE2/2336\n TRACK 02 AUDIO\nFILE \"self.cue\" BINARY\n TRACK 03 MODE1/2352\n",
+    };
+    for (size_t i = 0; i < std::size(sheets); ++i) {
+        const std::string& text = sheets[i];
+        Write(dir / "fuzz_cue" / ("sheet" + std::to_string(i) + ".cue"), std::vector<uint8_t>(text.begin(), text.end()));
     }
     return 0;
 }

@@ -28,7 +28,7 @@ constexpr int kMaxTracks = 99;
 // Decoded hunks kept for every open CHD together, and the hunks decoded at
 // once (each with its compressed bytes and a work buffer, 3 MiB at most):
 // with the ranges being read, within 64 MiB.
-constexpr size_t kCacheBytes = 40u << 20;
+constexpr size_t kCacheBytes = 32u << 20;
 constexpr ptrdiff_t kDecodeSlots = 4;
 // Threads that decode the hunks of one long read together.
 constexpr unsigned kMaxDecoders = 4;

@@ -9,8 +9,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -35,6 +37,106 @@ constexpr unsigned kMaxWorkers = 8;
 // The runs handed out but not yet passed on in order stay within this many
 // bytes of buffers, whatever the core count.
 constexpr size_t kInFlightBytes = 48 * kMiB;
+// What the runs handed out may hold of records and text, done or being
+// made, before no further run is handed out but the one passed on next: a
+// file packed with tiny images makes megabytes of records from each run.
+constexpr size_t kPendingBytes = 16 * kMiB;
+// A run that has made this much waits until it is the one passed on next
+// before it makes more, so that runs being made hold little more each.
+constexpr size_t kRunBytes = 1 * kMiB;
+// Text is kept in blocks of this size, drawn from one pool for all the
+// workers and given back to it when passed on: each worker's heap would
+// otherwise keep room for the largest run it ever made.
+constexpr size_t kTextBlock = 64 * 1024;
+
+class CBlockPool {
+public:
+    ~CBlockPool()
+    {
+        for (char* block : m_free)
+            delete[] block;
+    }
+    char* Take()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                char* block = m_free.back();
+                m_free.pop_back();
+                return block;
+            }
+        }
+        return new char[kTextBlock];
+    }
+    void Give(std::vector<char*>& blocks)
+    {
+        std::lock_guard lock(m_mutex);
+        m_free.insert(m_free.end(), blocks.begin(), blocks.end());
+        blocks.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<char*> m_free;
+};
+
+// The text of many images: one entry each, in blocks that never move once
+// written (an entry larger than a block gets one of its own).
+class CTextStore {
+public:
+    struct CEntry {
+        int64_t offset;
+        const char* text;
+        uint32_t split, size;
+    };
+
+    ~CTextStore() { Clear(); }
+    void SetPool(CBlockPool* pool) { m_pool = pool; }
+
+    void Add(int64_t offset, const std::string& a, const std::string& b)
+    {
+        const size_t need = a.size() + b.size();
+        char* at;
+        if (need > kTextBlock) {
+            m_large.emplace_back(new char[need]);
+            at = m_large.back().get();
+        } else {
+            if (m_blocks.empty() || kTextBlock - m_fill < need) {
+                m_blocks.push_back(nullptr);
+                m_blocks.back() = m_pool ? m_pool->Take() : new char[kTextBlock];
+                m_fill = 0;
+            }
+            at = m_blocks.back() + m_fill;
+            m_fill += need;
+        }
+        std::memcpy(at, a.data(), a.size());
+        std::memcpy(at + a.size(), b.data(), b.size());
+        m_entries.push_back({offset, at, static_cast<uint32_t>(a.size()), static_cast<uint32_t>(need)});
+    }
+    std::deque<CEntry>& Entries() { return m_entries; }
+    size_t Bytes() const { return m_blocks.size() * kTextBlock + m_entries.size() * sizeof(CEntry); }
+    void Clear()
+    {
+        if (m_pool) {
+            m_pool->Give(m_blocks);
+        } else {
+            for (char* block : m_blocks)
+                delete[] block;
+            m_blocks.clear();
+        }
+        m_large.clear();
+        m_entries.clear();
+        m_fill = 0;
+    }
+
+private:
+    CBlockPool* m_pool = nullptr;
+    std::vector<char*> m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_large;
+    std::deque<CEntry> m_entries;
+    size_t m_fill = 0;
+};
+
 // Files of fewer runs than this are searched on the calling thread.
 constexpr uint64_t kPoolMinChunks = 4;
 // How often a wait for the next run looks at the stop.
@@ -105,31 +207,26 @@ void WriteDumpFile(const std::string& path, const CTimImage& image, const std::s
 // What one run of the file produced, in offset order.
 struct CChunkOut {
     CImageRecords records;  // compact while the run waits to be passed on
-    // For a sink that takes text: each image's text on either side of its
-    // number, one after the other in `text`.
-    struct CMark {
-        int64_t offset;
-        size_t begin, split, end;
-    };
-    std::string text;
-    std::vector<CMark> marks;
+    // For a sink that takes text: each image's text on either side of its number.
+    CTextStore text;
     bool dumped = false;     // the records hold their pixel data for the dump folder
     int32_t errorCause = 0;  // a read error (or the file's early end) cut the run here
     int errorOs = 0;
     bool aborted = false;
     std::exception_ptr failure;  // anything else that went wrong on the worker
+    size_t bytes = 0;            // what the records and text hold, about
     bool done = false;
 
     void Reset()
     {
         records.clear();
-        text.clear();
-        marks.clear();
+        text.Clear();
         dumped = false;
         errorCause = 0;
         errorOs = 0;
         aborted = false;
         failure = nullptr;
+        bytes = 0;
         done = false;
     }
 };
@@ -144,6 +241,9 @@ struct CFileJob {
     const CManualResetEvent* abort = nullptr;
     const std::atomic<bool>* stop = nullptr;
     const IScanSink* textSink = nullptr;  // the sink makes text of the records on the workers
+    // Waits until run k is the one passed on next (or the scan stops); null
+    // when the runs are made one by one in order.
+    std::function<void(uint64_t)> waitTurn;
 };
 
 // Searches one run of a file at a time: reads it into its own buffer,
@@ -165,6 +265,14 @@ private:
     void Settle(const CDeferred& d);
     size_t Gather(const CDeferred& d, size_t need, const uint8_t*& data);
     void Make(const uint8_t* tim, const CTimLayout& layout, uint64_t fileOffset);
+    void Made(size_t bytes)
+    {
+        m_made += bytes;
+        if (m_made > kRunBytes && !m_waited && m_job->waitTurn) {
+            m_waited = true;
+            m_job->waitTurn(m_index);
+        }
+    }
 
     const CFileJob* m_job = nullptr;
     CChunkOut* m_out = nullptr;
@@ -177,6 +285,9 @@ private:
     std::string m_before, m_after;
     bool m_dumpNow = false;
     bool m_stopped = false;
+    uint64_t m_index = 0;
+    size_t m_made = 0;  // bytes of records and text made in this run
+    bool m_waited = false;
     bool m_fileFollows = false;  // a candidate that runs past the run may be read from the file
 };
 
@@ -194,6 +305,9 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
 {
     m_job = &job;
     m_out = &out;
+    m_index = index;
+    m_made = 0;
+    m_waited = false;
     const CChunkSource& source = *job.source;
     const uint64_t length = source.Length();
     uint64_t begin = 0, end = 0, readEnd = 0;
@@ -247,7 +361,7 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     }
     m_fileFollows = whole && readEnd < length;
 
-    const size_t made = out.records.size() + out.marks.size();
+    const size_t made = out.records.size() + out.text.Entries().size();
     const size_t madeRecords = out.records.size();
     try {
         for (const CDeferred& d : m_deferred) {
@@ -263,10 +377,12 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
             out.errorOs = e.OsError();
         }
     }
+    out.bytes = out.text.Bytes() + out.records.HeapBytes();
     // Deferred candidates may lie before records made ahead of them.
-    if (out.records.size() + out.marks.size() > made && made > 0) {
+    if (out.records.size() + out.text.Entries().size() > made && made > 0) {
         out.records.SortByOffset(madeRecords);
-        std::sort(out.marks.begin(), out.marks.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        std::sort(out.text.Entries().begin(), out.text.Entries().end(),
+                  [](const auto& a, const auto& b) { return a.offset < b.offset; });
     }
 }
 
@@ -388,10 +504,8 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
         m_after.clear();
         m_job->textSink->MakeText(*m_job->result, m_work, m_before, m_after);
         m_work.Clear();
-        const size_t begin = m_out->text.size();
-        m_out->text += m_before;
-        m_out->text += m_after;
-        m_out->marks.push_back({static_cast<int64_t>(fileOffset), begin, begin + m_before.size(), m_out->text.size()});
+        m_out->text.Add(static_cast<int64_t>(fileOffset), m_before, m_after);
+        Made(m_before.size() + m_after.size() + sizeof(CTextStore::CEntry));
         return;
     }
     auto record = std::make_unique<CTimImage>();
@@ -409,37 +523,55 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
     }
     record->m_source.result = m_job->result;
     record->m_source.offset = static_cast<int64_t>(fileOffset);
+    const size_t bytes = sizeof(CTimImage) + record->m_nBitmapSize + record->m_nPixelSize + record->m_nClutSize;
     m_out->records.push_back(std::move(*record));
+    Made(bytes);
 }
 
 // Runs the file's runs on worker threads, a bounded number ahead of the one
 // passed on next, and passes them on in order on the calling thread. False
 // when no worker thread could be started (nothing was searched then).
 template <typename Deliver>
-bool ScanWithPool(const CFileJob& job, uint64_t chunkBytes, unsigned workers, std::vector<std::unique_ptr<CChunkWorker>>& crew,
+bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned workers, std::vector<std::unique_ptr<CChunkWorker>>& crew,
                   std::atomic<bool>& stop, const CManualResetEvent& abort, bool& aborted, Deliver&& deliver)
 {
     const uint64_t inFlight =
         std::max<uint64_t>(workers, std::min<uint64_t>(2 * workers, kInFlightBytes / chunkBytes));
     std::vector<CChunkOut> slots(static_cast<size_t>(inFlight));
+    for (CChunkOut& slot : slots)
+        slot.text.SetPool(&pool);
     std::mutex mutex;
     std::condition_variable workReady, chunkDone;
     uint64_t taken = 0, passed = 0;
+    // Bytes the runs handed out and not yet passed on hold or are thought to
+    // hold (the most any run of this file has held so far, until done).
+    size_t pending = 0, guess = 0;
 
     while (crew.size() < workers)
         crew.push_back(std::make_unique<CChunkWorker>());
+    job.waitTurn = [&](uint64_t k) {
+        std::unique_lock lock(mutex);
+        while (!workReady.wait_for(lock, kAbortPoll, [&] { return stop.load() || passed == k; })) {
+            if (abort.IsSet())
+                return;
+        }
+    };
     std::vector<std::thread> threads;
     auto body = [&](CChunkWorker& worker) {
         for (;;) {
             uint64_t k;
+            size_t reserved;
             {
                 std::unique_lock lock(mutex);
                 workReady.wait(lock, [&] {
-                    return stop.load() || taken >= job.chunkCount || taken < passed + inFlight;
+                    return stop.load() || taken >= job.chunkCount ||
+                           (taken < passed + inFlight && (taken == passed || pending + guess <= kPendingBytes));
                 });
                 if (stop.load() || taken >= job.chunkCount)
                     return;
                 k = taken++;
+                reserved = guess;
+                pending += reserved;
             }
             CChunkOut& out = slots[static_cast<size_t>(k % inFlight)];
             try {
@@ -450,9 +582,12 @@ bool ScanWithPool(const CFileJob& job, uint64_t chunkBytes, unsigned workers, st
             {
                 std::lock_guard lock(mutex);
                 out.done = true;
+                pending = pending - reserved + out.bytes;
+                guess = std::max(guess, out.bytes);
             }
             // Only the thread that passes the runs on waits for this.
             chunkDone.notify_one();
+            workReady.notify_all();
         }
     };
     try {
@@ -483,14 +618,15 @@ bool ScanWithPool(const CFileJob& job, uint64_t chunkBytes, unsigned workers, st
                 aborted = true;
                 break;
             }
+            const size_t held = out.bytes;
             const bool more = deliver(out, k);
             out.Reset();
             {
                 std::lock_guard lock(mutex);
                 passed = k + 1;
+                pending -= held;
             }
-            // One more run may be handed out.
-            workReady.notify_one();
+            workReady.notify_all();
             if (!more)
                 break;
         }
@@ -535,6 +671,7 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
     const unsigned workers = std::clamp(m_tuning.workers ? m_tuning.workers : DefaultScanWorkers(), 1u, kMaxWorkers);
     const size_t chunkBase =
         m_tuning.chunkBytes ? m_tuning.chunkBytes : static_cast<size_t>(ClampReadMB(options.readMB)) * kMiB;
+    CBlockPool pool;
     // Worker 0 also serves the files searched on this thread.
     std::vector<std::unique_ptr<CChunkWorker>> crew;
     crew.push_back(std::make_unique<CChunkWorker>());
@@ -622,15 +759,14 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                     ++number;
             }
             out.records.clear();
-            const std::string_view text(out.text);
-            for (const CChunkOut::CMark& mark : out.marks) {
+            for (const CTextStore::CEntry& mark : out.text.Entries()) {
                 if (m_abort.IsSet()) {
                     aborted = true;
                     return false;
                 }
                 m_progress.position.store(static_cast<uint64_t>(mark.offset), std::memory_order_relaxed);
-                sink.AddText(m_list, result, number, text.substr(mark.begin, mark.split - mark.begin),
-                             text.substr(mark.split, mark.end - mark.split));
+                sink.AddText(m_list, result, number, std::string_view(mark.text, mark.split),
+                             std::string_view(mark.text + mark.split, mark.size - mark.split));
                 any = true;
                 if (number < INT32_MAX)
                     ++number;
@@ -658,9 +794,10 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
         };
 
         const bool pooled = workers > 1 && job.chunkCount >= kPoolMinChunks &&
-                            ScanWithPool(job, chunkBase, workers, crew, stop, m_abort, aborted, deliver);
+                            ScanWithPool(job, pool, chunkBase, workers, crew, stop, m_abort, aborted, deliver);
         if (!pooled) {
             CChunkOut out;
+            out.text.SetPool(&pool);
             for (uint64_t k = 0; k < job.chunkCount; ++k) {
                 out.Reset();
                 crew[0]->Run(job, k, out);

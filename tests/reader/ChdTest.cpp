@@ -7,9 +7,11 @@
 #include "reader/ByteSource.h"
 #include "reader/ChdCodec.h"
 #include "reader/ChdFile.h"
+#include "reader/DiscTree.h"
 #include "reader/ReRead.h"
 #include "reader/ScanEngine.h"
 #include "tests/common/ChdMaker.h"
+#include "tests/common/IsoBuilder.h"
 #include "tests/common/RawDisc.h"
 #include "tests/common/TimBuilder.h"
 
@@ -147,6 +149,12 @@ TEST(Chd, EveryCodecDecodesToTheExtractedDisc)
         }
         ASSERT_EQ(source.Runs().size(), 2u);
         EXPECT_EQ(source.Runs()[1].shape, SectorShape::none);
+        // With sectors off, the decoded disc is read as plain bytes.
+        CByteSource plain;
+        ASSERT_TRUE(plain.Open(chd, SectorMode::off));
+        EXPECT_EQ(plain.Layout(), ByteLayout::chd);
+        EXPECT_FALSE(plain.HasSectors());
+        EXPECT_EQ(plain.Length(), bin.size());
 
         const auto found = ScanOne(chd);
         EXPECT_EQ(found, expected);
@@ -257,6 +265,37 @@ TEST(Chd, DamagedFilesFailCleanly)
         const std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
         int32_t error = 0;
         ScanOne(dir.Write("cut.chd", part), &error);
+    }
+}
+
+// The disc's own file names come through every form of the disc: a byte of
+// a file on the disc is placed in that file, wherever the form puts it.
+TEST(Chd, DiscFileNamesThroughEveryForm)
+{
+    test::IsoBuilder builder;
+    builder.AddFile("/DATA/TEX.TIM", std::vector<uint8_t>(5000, 7));
+    const auto iso = builder.Build();
+    const auto raw = test::RawFromIso(iso, test::RawMode::Mode2Form1);
+    const uint64_t at = uint64_t(builder.FileSector("/DATA/TEX.TIM")) * 2048 + 3000;
+    test::RawImage base;
+    base.file = raw;
+    TempDir dir;
+    const struct {
+        std::string path;
+        uint64_t offset;
+    } forms[] = {
+        {dir.Write("w.bin", test::Restride(base, 2448).file), at / 2048 * 2448 + 24 + at % 2048},
+        {dir.Write("n.bin", test::Restride(base, 2336).file), at / 2048 * 2336 + 8 + at % 2048},
+        {dir.Write("d.chd", test::WriteCdzsChd({{"MODE2_RAW", raw}})), at / 2048 * 2352 + 24 + at % 2048},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.path);
+        CDiscImage image;
+        ASSERT_TRUE(image.Open(f.path));
+        const auto place = image.PlaceOf(f.offset);
+        ASSERT_TRUE(place.has_value());
+        EXPECT_EQ(place->path, "/DATA/TEX.TIM");
+        EXPECT_EQ(place->offset, 3000u);
     }
 }
 
