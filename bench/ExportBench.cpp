@@ -1,7 +1,9 @@
 // Exporting many images into a folder: images per second with one worker
-// thread and with one per core. Run build/bin/export_bench.
+// thread and with one per core, and how soon Cancel stops an export. Run
+// build/bin/export_bench.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -93,6 +95,34 @@ void Threads(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Export)->Apply(Threads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// How long an export takes to stop once Cancel is asked: the time from
+// Cancel() to the last worker's end, with PNG on every core, 100 ms in.
+void BM_CancelLatency(benchmark::State& state)
+{
+    CSource& source = Source();
+    std::optional<test::TempDir> out;
+    for (auto _ : state) {
+        state.PauseTiming();
+        out.emplace();
+        CExportRequest request;
+        request.folder = out->Path().string();
+        request.format = ExportFormat::Png;
+        CBatchExport batch;
+        batch.Start(request, source.images);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state.ResumeTiming();
+        batch.Cancel();
+        batch.Wait();
+        state.PauseTiming();
+        if (batch.Summary().stop != ExportStop::Cancelled)
+            state.SkipWithError("the export ended before Cancel");
+        out.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_CancelLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace quarn

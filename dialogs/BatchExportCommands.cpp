@@ -22,7 +22,11 @@ void RunExport(CQuarnDoc& doc, QWidget* parent, CExportChoice (*choose)(const CQ
     RunExportDialog(
         doc.m_set, choice.count,
         [&doc, chosen = choice.chosen, paletteOf](ExportNaming naming) {
-            return CollectExportImages(doc.m_results, chosen, naming, paletteOf);
+            // A palette chosen for an image is the one it shows.
+            return CollectExportImages(doc.m_results, chosen, naming, paletteOf, [&doc](const CTimImage& record) {
+                const CPaletteChoice* choice = doc.ChosenPalette(record.m_source.result, record.m_source.number);
+                return choice ? choice->colours : std::vector<uint16_t>();
+            });
         },
         parent);
 }

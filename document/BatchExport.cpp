@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "image/Palette.h"
 #include "image/Png.h"
 #include "image/ReadResult.h"
 #include "image/TimImage.h"
@@ -79,7 +80,9 @@ std::optional<ExportStop> StopFor(int osError)
 
 std::vector<CExportImage> CollectExportImages(const CReadResultList& list,
                                               const std::function<bool(size_t index)>& chosen, ExportNaming naming,
-                                              const std::function<int(size_t index)>& palette)
+                                              const std::function<int(size_t index)>& palette,
+                                              const std::function<std::vector<uint16_t>(const CTimImage&)>&
+                                                  chosenColours)
 {
     std::vector<CExportImage> out;
     auto lock = list.Lock();
@@ -119,6 +122,10 @@ std::vector<CExportImage> CollectExportImages(const CReadResultList& list,
             image.offset = record.m_source.offset;
             image.shape = ShapeOf(record.m_layout);
             image.palette = palette ? palette(i) : 0;
+            if (chosenColours)
+                image.chosenColours = chosenColours(record);
+            if (!image.chosenColours.empty())
+                image.palette = 0;
             out.push_back(std::move(image));
         }
     }
@@ -136,7 +143,8 @@ std::vector<CPlannedFile> PlanExportNames(const std::vector<CExportImage>& image
     files.reserve(images.size());
     for (size_t i = 0; i < images.size(); ++i) {
         const CExportImage& image = images[i];
-        const int rows = Paletted(image.shape) ? image.shape.clutRows : 0;
+        // Colours chosen in place of the CLUT make one palette of their own.
+        const int rows = !Paletted(image.shape) ? 0 : image.chosenColours.empty() ? image.shape.clutRows : 1;
         std::vector<int> palettes;
         if (rowByRow && rows > 1)
             for (int p = 0; p < rows; ++p)
@@ -299,8 +307,11 @@ bool CBatchExport::ExportOne(size_t index, CWorkerState& state)
         Fail(index, cause ? GetReadErrorText(cause) + "\n" + where : FormatText(res::kExportNotReread, where));
         return false;
     }
-    if (m_request.format != ExportFormat::TimAsFound)
+    if (m_request.format != ExportFormat::TimAsFound) {
         found.clear();
+        if (!image.chosenColours.empty())
+            BorrowPalette(record, image.chosenColours);
+    }
 
     for (size_t k = m_firstFile[index]; k < m_firstFile[index + 1]; ++k) {
         // A file begun is finished; the ones after it wait for no one.

@@ -46,6 +46,9 @@ struct CExportImage {
     int64_t offset = -1;   // of the TIM header in the source file
     CImageShape shape;     // as the scan found it
     int palette = 0;       // the row shown, from 0
+    // Colours the user chose for the image in place of its own CLUT (empty:
+    // none); the formats that are made from the image use them as its own.
+    std::vector<uint16_t> chosenColours;
 };
 
 struct CExportRequest {
@@ -77,11 +80,14 @@ struct CExportSummary {
 
 // The images of `list` that `chosen` takes (by place in the image sequence),
 // in sequence order, named as `naming` says; `palette` gives the row each
-// shows. An image outside the disc's files keeps the Save name. Holds the
-// list's lock while it walks.
+// shows, `chosenColours` the colours chosen for it in place of its CLUT.
+// An image outside the disc's files keeps the Save name. Holds the list's
+// lock while it walks.
 std::vector<CExportImage> CollectExportImages(const CReadResultList& list,
                                               const std::function<bool(size_t index)>& chosen, ExportNaming naming,
-                                              const std::function<int(size_t index)>& palette);
+                                              const std::function<int(size_t index)>& palette,
+                                              const std::function<std::vector<uint16_t>(const CTimImage&)>&
+                                                  chosenColours = nullptr);
 
 // The file names planned for the images, in order, before anything is
 // written: each is the Save name with the format's extension, or the next

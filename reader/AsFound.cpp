@@ -20,11 +20,11 @@ uint64_t TimExtentFromHead(const uint8_t* head, size_t size)
 {
     if (size < 8)
         return 0;
-    const int depth = TestTimHeader(head);
-    if (depth == 0)
+    if (TestTimHeader(head, ClutRule::optional) == 0)
         return 0;
     uint64_t at = 8;
-    if (depth <= 8) {
+    // Bit 3 of the flags: a CLUT block follows the header.
+    if ((head[4] & 0x08) != 0) {
         if (size < at + 12)
             return 0;
         at += 12 + 2ull * Get16(head + at + 8) * Get16(head + at + 10);
@@ -45,7 +45,9 @@ bool ReadImageAsFound(CByteSource& source, uint64_t fileOffset, const CImageShap
     try {
         CSourceInput input(source, fileOffset);
         CRecordingInput recording(input, bytes);
-        ok = image.ReadFrom(recording);
+        // An image the scan took without a CLUT is read again the same way.
+        const bool noClut = shape && (shape->depth == 4 || shape->depth == 8) && shape->clutRows == 0;
+        ok = image.ReadFrom(recording, noClut ? ClutRule::optional : ClutRule::required);
         if (ok && shape)
             ok = ShapeOf(image.m_layout) == *shape;
         if (ok) {

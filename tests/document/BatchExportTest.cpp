@@ -387,6 +387,52 @@ TEST(BatchExport, AFullDiskStopsAndLeavesNoPartialFile)
     EXPECT_EQ(written.at("GAME_1.tim"), tims[0]);
 }
 
+// Colours chosen for an image colour its bitmap; TIM as found stays as the
+// file has it. An image taken without a CLUT is read again all the same.
+TEST(BatchExport, ChosenColoursAndImagesWithoutAClut)
+{
+    TempDir src;
+    TimShape plain{4, 16, 1, 0, 0, 4, 4};
+    const std::vector<uint8_t> tim = BuildTim(plain);
+    TimShape bare = plain;
+    bare.noClut = true;
+    const std::vector<uint8_t> clutless = BuildTim(bare);
+    std::vector<uint8_t> data = tim;
+    CReadResultList list;
+    Scan(list, {src.Write("GAME.DAT", data)});
+    ASSERT_EQ(list.GetImageCount(), 1u);
+    std::vector<CExportImage> images = All(list);
+    images[0].chosenColours.assign(16, 0x001F);  // all red
+    TempDir out;
+    CExportRequest request;
+    request.folder = out.Path().string();
+    request.format = ExportFormat::Bmp;
+    ASSERT_EQ(Export(images, request).written, 1u);
+    const std::vector<uint8_t> bmp = FolderFiles(out.Path()).at("GAME_1.bmp");
+    ASSERT_GT(bmp.size(), 14u + 40u + 4u);
+    EXPECT_EQ(bmp[14 + 40 + 2], 0xF8);  // the colour table's first entry: red
+    EXPECT_EQ(bmp[14 + 40 + 1], 0);
+
+    TempDir raw;
+    request.folder = raw.Path().string();
+    request.format = ExportFormat::TimAsFound;
+    ASSERT_EQ(Export(images, request).written, 1u);
+    EXPECT_EQ(FolderFiles(raw.Path()).at("GAME_1.tim"), tim);
+
+    // A 4-bit image without a CLUT block, as the scan takes it when asked to.
+    const std::string bareFile = src.Write("BARE.DAT", clutless);
+    CExportImage one;
+    one.path = bareFile;
+    one.stem = "BARE.DAT";
+    one.number = 1;
+    one.offset = 0;
+    one.shape = {16, 4, 4, 0};
+    TempDir third;
+    request.folder = third.Path().string();
+    ASSERT_EQ(Export({one}, request).written, 1u);
+    EXPECT_EQ(FolderFiles(third.Path()).at("BARE_1.tim"), clutless);
+}
+
 // An image that is no longer where the scan found it fails alone; the rest go on.
 TEST(BatchExport, AnImageThatIsGoneFailsAlone)
 {
