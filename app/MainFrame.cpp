@@ -281,13 +281,20 @@ void CMainFrame::OnUpdate(int hint)
         EndProgress();
         ShowReadDone();
         break;
+    case HINT_CLEAR:
+    case HINT_COLLECTION:
+        // The count of the last read no longer describes what is shown.
+        if (m_doc->IsIdle())
+            m_statusBar->SetPaneText(0, QString::fromUtf8(LoadStringText(str::StatusIdle)));
+        break;
     default:
         break;
     }
 }
 
 // The message pane tells how many images the read found; a command's prompt
-// shows over it, and the idle text comes back when the next read starts.
+// shows over it, and the idle text comes back when the next read starts or
+// the images are cleared or replaced by a collection.
 void CMainFrame::ShowReadDone()
 {
     if (!m_doc)

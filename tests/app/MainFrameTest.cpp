@@ -232,6 +232,11 @@ TEST_F(MainFrameTest, ReadOfSeveralFilesShowsCountNameAndBarThenClears)
     frame->OnUpdate(HINT_START_READING);
     EXPECT_EQ(Pane(0), QStringLiteral(" "));
     frame->OnUpdate(HINT_STOP_READING);
+    EXPECT_EQ(Pane(0), QStringLiteral("読み込み完了：画像 1,234 枚"));
+    // Clearing the images takes the count away with them.
+    doc->Reader().IdleEvent().Set();
+    frame->OnUpdate(HINT_CLEAR);
+    EXPECT_EQ(Pane(0), QStringLiteral(" "));
 }
 
 TEST_F(MainFrameTest, TheEndAndTheStopOfAReadClearToo)
