@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/Writers.h"
+#include "shell/DesktopWallpaper.h"
 
 class QFileDialog;
 class QObject;
@@ -36,14 +37,6 @@ bool SaveCurrentImage(CQuarnDoc& doc, const std::string& path, std::string& mess
 
 // Where Set as Wallpaper writes its bitmap, in the user's data folder for Quarn.
 std::string WallpaperPath();
-
-// What the desktop answered: ok, or false with the cause text to show.
-using WallpaperDone = std::function<void(bool ok, const std::string& cause)>;
-
-// Asks the desktop to show the file as its wallpaper and returns at once: the
-// desktop's tools can take seconds, and the window goes on meanwhile. done
-// runs in the GUI thread when they have ended, unless context goes first.
-void ApplyDesktopWallpaper(const std::string& path, QObject* context, WallpaperDone done);
 
 // Tests replace the desktop's part to leave the desktop alone; an empty
 // setter restores it.
