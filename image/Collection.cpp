@@ -162,7 +162,10 @@ bool CTimImage::LoadEntry(CEntryReader& file)
         return false;
     const uint32_t size = Get32(block + 24);
     const int depth = block[12];
-    CThumbPlacement thumb;
+    // Read whole and checked before they narrow into the record's placement.
+    struct {
+        int32_t left, top, width, height;
+    } thumb;
     thumb.left = static_cast<int32_t>(Get32(block + 28));
     thumb.top = static_cast<int32_t>(Get32(block + 32));
     thumb.width = static_cast<int32_t>(Get32(block + 36));
@@ -201,7 +204,8 @@ bool CTimImage::LoadEntry(CEntryReader& file)
 
     Clear();
     m_layout = layout;
-    m_thumb = thumb;
+    m_thumb = {static_cast<int16_t>(thumb.left), static_cast<int16_t>(thumb.top), static_cast<int16_t>(thumb.width),
+               static_cast<int16_t>(thumb.height)};
     // The offset is unsigned: images from 2 GiB to 4 GiB keep their place.
     m_source.offset = Get32(block + 16);
     m_source.number = static_cast<int32_t>(Get32(block + 20));

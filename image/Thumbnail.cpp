@@ -13,11 +13,18 @@ struct CFit {
     bool reduce = false;  // both sides smaller than the image's
 };
 
+// Boxes and images are at most 1024 pixels a side: every value fits.
+CThumbPlacement Placement(int left, int top, int width, int height)
+{
+    return {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(width),
+            static_cast<int16_t>(height)};
+}
+
 CFit FitIntoBox(int W, int H, int BW, int BH)
 {
     CFit f;
     if (BW >= W && BH >= H) {
-        f.placement = {(BW - W) / 2, (BH - H) / 2, W, H};
+        f.placement = Placement((BW - W) / 2, (BH - H) / 2, W, H);
         return f;
     }
     const double gx = static_cast<double>(BW) / W;
@@ -30,7 +37,7 @@ CFit FitIntoBox(int W, int H, int BW, int BH)
     else
         s = gx < gy ? gx : gy;
     if (s == 0) {
-        f.placement = {0, 0, BW, BH};
+        f.placement = Placement(0, 0, BW, BH);
         return f;
     }
     int tw = static_cast<int>(s * W);
@@ -39,7 +46,7 @@ CFit FitIntoBox(int W, int H, int BW, int BH)
         tw = 1;
     if (th == 0)
         th = 1;
-    f.placement = {(BW - tw) / 2, (BH - th) / 2, tw, th};
+    f.placement = Placement((BW - tw) / 2, (BH - th) / 2, tw, th);
     f.reduce = tw < W && th < H;
     return f;
 }

@@ -83,11 +83,14 @@ CVramPlace VramPlaceOf(const uint8_t* tim, const CTimLayout& layout);
 bool CompleteTimLayout(CTimLayout& layout);
 
 // Where a record's thumbnail lies in its grid cell's thumbnail box.
+// Within a cell's box of at most 96 pixels: 16 bits hold every placement a
+// scan makes or a collection may bring (loading refuses any other), and keep
+// the grid record small.
 struct CThumbPlacement {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
+    int16_t left = 0;
+    int16_t top = 0;
+    int16_t width = 0;
+    int16_t height = 0;
 
     bool operator==(const CThumbPlacement&) const = default;
 };

@@ -16,7 +16,7 @@ CTimImage Record(int32_t number, uint32_t bytes)
     CTimImage record;
     record.m_source.number = number;
     record.m_source.offset = int64_t{number} * 22;
-    record.m_thumb = {1, 2, 3, number % 90};
+    record.m_thumb = {1, 2, 3, static_cast<int16_t>(number % 90)};
     record.m_nBitmapSize = bytes;
     record.m_pBitmap.reset(new uint8_t[bytes]);
     for (uint32_t i = 0; i < bytes; ++i)
@@ -27,7 +27,7 @@ CTimImage Record(int32_t number, uint32_t bytes)
 bool HoldsRecord(const CTimImage& record, int32_t number, uint32_t bytes)
 {
     if (record.m_source.number != number || record.m_source.offset != int64_t{number} * 22 ||
-        !(record.m_thumb == CThumbPlacement{1, 2, 3, number % 90}) || record.m_nBitmapSize != bytes)
+        !(record.m_thumb == CThumbPlacement{1, 2, 3, static_cast<int16_t>(number % 90)}) || record.m_nBitmapSize != bytes)
         return false;
     for (uint32_t i = 0; i < bytes; ++i)
         if (record.m_pBitmap[i] != static_cast<uint8_t>(number + i))
