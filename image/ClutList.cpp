@@ -8,6 +8,14 @@
 
 namespace quarn {
 
+uint32_t KeptClutRows(const CTimImage& image)
+{
+    const uint64_t rowBytes = uint64_t{image.m_layout.clutColors} * 2;
+    if (!image.m_pClut || rowBytes == 0)
+        return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(image.m_layout.clutRows, image.m_nClutSize / rowBytes));
+}
+
 std::vector<CClutRowEntry> ListClutRows(const CReadResultList& list, const CReadResult* first)
 {
     std::vector<CClutRowEntry> rows;
@@ -23,12 +31,8 @@ std::vector<CClutRowEntry> ListClutRows(const CReadResultList& list, const CRead
             const CReadResult* result = list.GetResult(i);
             for (const auto& image : result->m_images) {
                 const uint32_t w = image->m_layout.clutColors;
-                if (!image->m_pClut || w == 0)
-                    continue;
-                for (uint32_t r = 0; r < image->m_layout.clutRows; ++r) {
-                    // Only rows that lie whole in the data kept.
-                    if ((static_cast<uint64_t>(r) + 1) * w * 2 > image->m_nClutSize)
-                        break;
+                const uint32_t kept = KeptClutRows(*image);
+                for (uint32_t r = 0; r < kept; ++r) {
                     CClutRowEntry e;
                     e.result = result;
                     e.image = &*image;

@@ -30,6 +30,10 @@ struct CClutRowEntry {
     }
 };
 
+// How many of a record's CLUT rows lie whole in the CLUT data it keeps (0
+// for a record that keeps none).
+uint32_t KeptClutRows(const CTimImage& image);
+
 // The rows of the CLUT data the grid records hold, the rows of `first`'s
 // file first, then by frame-buffer place (y, then x), then in file order.
 // Records without CLUT data are left out. Takes the list's lock.

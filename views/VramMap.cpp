@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "document/QuarnDoc.h"
+#include "image/ClutList.h"
 #include "image/Palette.h"
 #include "image/Png.h"
 #include "image/ReadResult.h"
@@ -78,11 +79,8 @@ void CVramScene::Gather(const CReadResultList& list, const CReadResult* only)
                 continue;
             m_images.push_back({&*record, at, Footprint(*record)});
             const uint32_t w = record->m_layout.clutColors;
-            if (!record->m_pClut || w == 0)
-                continue;
-            for (uint32_t row = 0; row < record->m_layout.clutRows; ++row) {
-                if ((static_cast<uint64_t>(row) + 1) * w * 2 > record->m_nClutSize)
-                    break;
+            const uint32_t kept = KeptClutRows(*record);
+            for (uint32_t row = 0; row < kept; ++row) {
                 m_cluts.push_back({&*record, static_cast<int>(row),
                                    QRect(record->m_vram.clutX, record->m_vram.clutY + static_cast<int>(row),
                                          static_cast<int>(w), 1)});
