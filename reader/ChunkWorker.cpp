@@ -110,7 +110,6 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     m_out = &out;
     m_index = index;
     m_made = 0;
-    m_waited = false;
     const CChunkSource& source = *job.source;
     const uint64_t length = source.Length();
     uint64_t begin = 0, end = 0, readEnd = 0;

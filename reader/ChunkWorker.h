@@ -31,9 +31,9 @@ constexpr size_t kMiB = 1024 * 1024;
 // A worker reads its run in steps this large and searches each step while
 // it is still in the processor's cache.
 constexpr size_t kStep = 128 * 1024;
-// A run that has made this much waits until it is the one passed on next
-// before it makes more, so that runs being made hold little more each.
-constexpr size_t kRunBytes = 1 * kMiB;
+// A run tells the pool what it has made in steps of this size; at each step
+// it may have to wait while the runs not yet passed on hold too much.
+constexpr size_t kReportBytes = 256 * 1024;
 // Text is kept in blocks of this size, drawn from one pool for all the
 // workers and given back to it when passed on: each worker's heap would
 // otherwise keep room for the largest run it ever made.
@@ -151,6 +151,7 @@ struct CChunkOut {
     bool aborted = false;
     std::exception_ptr failure;  // anything else that went wrong on the worker
     size_t bytes = 0;            // what the records and text hold, about
+    size_t reported = 0;         // what the run told the pool it made
     bool done = false;
 
     void Reset()
@@ -163,6 +164,7 @@ struct CChunkOut {
         aborted = false;
         failure = nullptr;
         bytes = 0;
+        reported = 0;
         done = false;
     }
 };
@@ -177,9 +179,10 @@ struct CFileJob {
     const CManualResetEvent* abort = nullptr;
     const std::atomic<bool>* stop = nullptr;
     const IScanSink* textSink = nullptr;  // the sink makes text of the records on the workers
-    // Waits until run k is the one passed on next (or the scan stops); null
-    // when the runs are made one by one in order.
-    std::function<void(uint64_t)> waitTurn;
+    // Counts what run k made since it last told, and waits while the runs not
+    // yet passed on hold too much, unless run k is the one passed on next (or
+    // the scan stops); null when the runs are made one by one in order.
+    std::function<void(uint64_t, size_t)> made;
 };
 
 // Searches one run of a file at a time: reads it into its own buffer,
@@ -204,10 +207,15 @@ private:
     void Made(size_t bytes)
     {
         m_made += bytes;
-        if (m_made > kRunBytes && !m_waited && m_job->waitTurn) {
-            m_waited = true;
-            m_job->waitTurn(m_index);
-        }
+        if (m_made >= kReportBytes && m_job->made)
+            Report();
+    }
+    void Report()
+    {
+        m_out->reported += m_made;
+        const size_t bytes = m_made;
+        m_made = 0;
+        m_job->made(m_index, bytes);
     }
 
     const CFileJob* m_job = nullptr;
@@ -222,8 +230,7 @@ private:
     bool m_dumpNow = false;
     bool m_stopped = false;
     uint64_t m_index = 0;
-    size_t m_made = 0;  // bytes of records and text made in this run
-    bool m_waited = false;
+    size_t m_made = 0;  // bytes of records and text made since the run last told the pool
     bool m_fileFollows = false;  // a candidate that runs past the run may be read from the file
 };
 

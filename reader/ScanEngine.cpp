@@ -65,12 +65,19 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
     // Bytes the runs handed out and not yet passed on hold or are thought to
     // hold (the most any run of this file has held so far, until done).
     size_t pending = 0, guess = 0;
+    // What the runs not yet passed on told they made so far. A run ahead
+    // waits while this is over the bound; the one passed on next never does,
+    // so the runs ahead keep working for as long as there is room, and a file
+    // packed with tiny images is still made on every worker.
+    size_t made = 0;
 
     while (crew.size() < workers)
         crew.push_back(std::make_unique<CChunkWorker>());
-    job.waitTurn = [&](uint64_t k) {
+    job.made = [&](uint64_t k, size_t bytes) {
         std::unique_lock lock(mutex);
-        while (!workReady.wait_for(lock, kAbortPoll, [&] { return stop.load() || passed == k; })) {
+        made += bytes;
+        while (!workReady.wait_for(lock, kAbortPoll,
+                                   [&] { return stop.load() || passed == k || made <= kPendingBytes; })) {
             if (abort.IsSet())
                 return;
         }
@@ -84,7 +91,8 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
                 std::unique_lock lock(mutex);
                 workReady.wait(lock, [&] {
                     return stop.load() || taken >= job.chunkCount ||
-                           (taken < passed + inFlight && (taken == passed || pending + guess <= kPendingBytes));
+                           (taken < passed + inFlight &&
+                            (taken == passed || (pending + guess <= kPendingBytes && made <= kPendingBytes)));
                 });
                 if (stop.load() || taken >= job.chunkCount)
                     return;
@@ -137,13 +145,14 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
                 aborted = true;
                 break;
             }
-            const size_t held = out.bytes;
+            const size_t held = out.bytes, told = out.reported;
             const bool more = deliver(out, k);
             out.Reset();
             {
                 std::lock_guard lock(mutex);
                 passed = k + 1;
                 pending -= held;
+                made -= told;
             }
             workReady.notify_all();
             if (!more)
