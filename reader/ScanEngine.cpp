@@ -60,7 +60,11 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
     for (CChunkOut& slot : slots)
         slot.text.SetPool(&pool);
     std::mutex mutex;
-    std::condition_variable workReady, chunkDone;
+    // Idle workers wait for a run on workReady, runs ahead that made too much
+    // on turnReady, the thread that passes the runs on on chunkDone. Each is
+    // woken only when what it waits for may have come: waking every worker
+    // at every run costs more than the search on a machine of many cores.
+    std::condition_variable workReady, turnReady, chunkDone;
     uint64_t taken = 0, passed = 0;
     // Bytes the runs handed out and not yet passed on hold or are thought to
     // hold (the most any run of this file has held so far, until done).
@@ -70,51 +74,63 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
     // so the runs ahead keep working for as long as there is room, and a file
     // packed with tiny images is still made on every worker.
     size_t made = 0;
+    unsigned holding = 0;  // runs ahead waiting on turnReady
+    auto mayTake = [&] {
+        return taken < passed + inFlight &&
+               (taken == passed || (pending + guess <= kPendingBytes && made <= kPendingBytes));
+    };
 
     while (crew.size() < workers)
         crew.push_back(std::make_unique<CChunkWorker>());
     job.made = [&](uint64_t k, size_t bytes) {
         std::unique_lock lock(mutex);
         made += bytes;
-        while (!workReady.wait_for(lock, kAbortPoll,
+        ++holding;
+        while (!turnReady.wait_for(lock, kAbortPoll,
                                    [&] { return stop.load() || passed == k || made <= kPendingBytes; })) {
             if (abort.IsSet())
-                return;
+                break;
         }
+        --holding;
     };
     std::vector<std::thread> threads;
     auto body = [&](CChunkWorker& worker) {
         for (;;) {
             uint64_t k;
             size_t reserved;
+            bool more;
             {
                 std::unique_lock lock(mutex);
-                workReady.wait(lock, [&] {
-                    return stop.load() || taken >= job.chunkCount ||
-                           (taken < passed + inFlight &&
-                            (taken == passed || (pending + guess <= kPendingBytes && made <= kPendingBytes)));
-                });
+                workReady.wait(lock, [&] { return stop.load() || taken >= job.chunkCount || mayTake(); });
                 if (stop.load() || taken >= job.chunkCount)
                     return;
                 k = taken++;
                 reserved = guess;
                 pending += reserved;
+                more = taken < job.chunkCount && mayTake();
             }
+            // The wake goes on from worker to worker while runs are there to take.
+            if (more)
+                workReady.notify_one();
             CChunkOut& out = slots[static_cast<size_t>(k % inFlight)];
             try {
                 worker.Run(job, k, out);
             } catch (...) {
                 out.failure = std::current_exception();
             }
+            bool next, freed;
             {
                 std::lock_guard lock(mutex);
                 out.done = true;
+                freed = out.bytes < reserved;
                 pending = pending - reserved + out.bytes;
                 guess = std::max(guess, out.bytes);
+                next = k == passed;
             }
-            // Only the thread that passes the runs on waits for this.
-            chunkDone.notify_one();
-            workReady.notify_all();
+            if (next)
+                chunkDone.notify_one();
+            if (freed)
+                workReady.notify_one();
         }
     };
     try {
@@ -148,13 +164,17 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
             const size_t held = out.bytes, told = out.reported;
             const bool more = deliver(out, k);
             out.Reset();
+            bool holders;
             {
                 std::lock_guard lock(mutex);
                 passed = k + 1;
                 pending -= held;
                 made -= told;
+                holders = holding > 0;
             }
-            workReady.notify_all();
+            workReady.notify_one();
+            if (holders)
+                turnReady.notify_all();
             if (!more)
                 break;
         }
@@ -166,6 +186,7 @@ bool ScanWithPool(CFileJob& job, CBlockPool& pool, uint64_t chunkBytes, unsigned
         stop.store(true);
     }
     workReady.notify_all();
+    turnReady.notify_all();
     for (std::thread& t : threads)
         t.join();
     if (failure)
