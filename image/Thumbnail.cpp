@@ -146,17 +146,22 @@ void CTimImage::MakeThumbnail(int boxWidth, int boxHeight)
     m_nBitmapSize = newSize;
 }
 
-void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight)
+void CTimImage::DescribeFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight)
 {
     m_layout = layout;
     m_vram = VramPlaceOf(tim, layout);
+    m_thumb = FitIntoBox(layout.width, layout.height, boxWidth, boxHeight).placement;
+}
+
+void CTimImage::MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight)
+{
+    DescribeFrom(tim, layout, boxWidth, boxHeight);
 
     const int W = layout.width;
     const int H = layout.height;
     const uint8_t* pixels = tim + layout.pixelOffset;
     const uint8_t* clut = layout.clutSize > 0 ? tim + 20 : nullptr;
     const CFit fit = FitIntoBox(W, H, boxWidth, boxHeight);
-    m_thumb = fit.placement;
     if (!fit.reduce) {
         // The thumbnail is the whole bitmap.
         std::unique_ptr<uint8_t[]> whole;

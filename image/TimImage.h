@@ -229,6 +229,9 @@ public:
     // The result is what ReadFrom followed by MakeThumbnail gives, without the
     // pixel and CLUT data.
     void MakeThumbnailFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight);
+    // The same record without its bitmap: the header values and where the
+    // thumbnail would lie in its box. Enough for a line of text about it.
+    void DescribeFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight);
 
     // Collection file entry: the 44-byte block and the thumbnail bitmap.
     void SaveEntry(CFile& file) const;  // throws CFileException

@@ -296,9 +296,10 @@ void CChunkWorker::Make(const uint8_t* tim, const CTimLayout& layout, uint64_t f
 {
     const CScanOptions& options = *m_job->options;
     if (m_job->textSink && !m_dumpNow) {
-        // Made, turned into text and freed on this thread.
+        // Described, turned into text and dropped on this thread; a line
+        // needs no thumbnail bitmap.
         m_work.Clear();
-        m_work.MakeThumbnailFrom(tim, layout, options.thumbWidth, options.thumbHeight);
+        m_work.DescribeFrom(tim, layout, options.thumbWidth, options.thumbHeight);
         m_work.m_source.result = m_job->result;
         m_work.m_source.offset = static_cast<int64_t>(fileOffset);
         m_work.m_source.number = 0;

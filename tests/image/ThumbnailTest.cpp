@@ -196,6 +196,14 @@ TEST(MakeThumbnail, FromPixelsGivesTheBytesOfTheFullDecode)
         EXPECT_EQ(direct.m_thumb, full.m_thumb);
         ASSERT_EQ(direct.m_nBitmapSize, full.m_nBitmapSize);
         EXPECT_EQ(0, std::memcmp(direct.m_pBitmap.get(), full.m_pBitmap.get(), full.m_nBitmapSize));
+
+        // A record described for a line of text says the same, with no bitmap.
+        CTimImage described;
+        described.DescribeFrom(tim.data(), layout, sh.box, sh.box);
+        EXPECT_EQ(described.m_layout, full.m_layout);
+        EXPECT_EQ(described.m_thumb, full.m_thumb);
+        EXPECT_EQ(described.m_vram, direct.m_vram);
+        EXPECT_EQ(described.m_pBitmap, nullptr);
     }
 }
 
