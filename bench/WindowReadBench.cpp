@@ -1,13 +1,18 @@
 // The whole window reading the files it is started with, as `quarn FILE...`
 // does, ending once the read is over; for timing side by side with
-// `quarn-scan FILE...` from outside. Prints the images found and the
-// milliseconds from the first event to the read's end on standard error.
+// `quarn-scan FILE...` from outside. Prints on standard error the images
+// found, when the reading thread went idle and when the window had shown
+// the read's end, in milliseconds from the start; then ends at once, so
+// that a timing from outside ends with the read and not with the freeing of
+// what the window holds.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/window_read_bench FILE...
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,10 +35,20 @@ int main(int argc, char** argv)
     quarn::CQuarnApp app;
     if (!app.InitInstance(args))
         return 1;
+    // Looked at often enough to tell the thread's end from the window's.
+    double idleAt = -1;
+    QTimer idle;
+    idle.setInterval(1);
+    QObject::connect(&idle, &QTimer::timeout, &qt, [&] {
+        if (idleAt < 0 && app.Document()->IsIdle())
+            idleAt = clock.nsecsElapsed() / 1e6;
+    });
+    idle.start();
     QObject::connect(app.MainFrame()->GridView(), &quarn::CQuarnView::ReadEnded, &qt, [&] {
-        std::fprintf(stderr, "%zu images, read ended after %.1f ms\n", app.Document()->m_results.GetImageCount(),
-                     clock.nsecsElapsed() / 1e6);
-        QApplication::quit();
+        std::fprintf(stderr, "%zu images, reader idle at %.1f ms, read ended in the window at %.1f ms\n",
+                     app.Document()->m_results.GetImageCount(), idleAt, clock.nsecsElapsed() / 1e6);
+        std::fflush(stderr);
+        std::_Exit(0);
     });
     return app.Run();
 }

@@ -90,6 +90,13 @@ void CDocReader::AddImage(CReadResultList& list, CReadResult* result, std::uniqu
     Wake();
 }
 
+void CDocReader::AddImages(CReadResultList& list, CReadResult* result, CImageRecords& records, size_t count)
+{
+    list.AddImages(result, records, count);
+    m_imagesAdded.store(true);
+    Wake();
+}
+
 void CDocReader::PostProgress(int /*code*/)
 {
     // Begin and end of a file are sampled from the progress block by the

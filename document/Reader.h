@@ -79,6 +79,8 @@ public:
     // IScanSink, on the reader's thread: a record appended under the list's
     // lock, and the window woken if it has no wake to answer.
     void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override;
+    bool TakesRecords() const override { return true; }
+    void AddImages(CReadResultList& list, CReadResult* result, CImageRecords& records, size_t count) override;
     void PostProgress(int code) override;
 
 private:

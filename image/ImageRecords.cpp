@@ -78,6 +78,18 @@ void CByteArena::Clear()
     m_capacity = 0;
 }
 
+void CByteArena::Adopt(CByteArena& other)
+{
+    m_blocks.reserve(m_blocks.size() + other.m_blocks.size());
+    for (auto& block : other.m_blocks)
+        m_blocks.push_back(std::move(block));
+    m_capacity += other.m_capacity;
+    other.m_blocks.clear();
+    other.m_free = nullptr;
+    other.m_left = 0;
+    other.m_capacity = 0;
+}
+
 void CImageRecords::BlockFree::operator()(CTimImage* block) const
 {
     ::operator delete(static_cast<void*>(block));
@@ -120,6 +132,25 @@ CTimImage* CImageRecords::push_back(CTimImage&& record)
         slot->m_pBitmap.Lend(lent);
     ++m_size;
     return slot;
+}
+
+void CImageRecords::MoveFrom(CImageRecords& from, size_t count)
+{
+    count = std::min(count, from.m_size);
+    // The arena first: a record moved here may lend its thumbnail from it,
+    // and must not outlive it if a later allocation fails.
+    m_thumbnails.Adopt(from.m_thumbnails);
+    reserve(m_size + count);
+    for (size_t i = 0; i < count; ++i) {
+        const CPlace place = PlaceOf(m_size);
+        if (place.block == m_blocks.size()) {
+            void* raw = ::operator new(BlockSize(place.block) * sizeof(CTimImage));
+            m_blocks.emplace_back(static_cast<CTimImage*>(raw));
+        }
+        new (m_blocks[place.block].get() + place.offset) CTimImage(std::move(*from[i]));
+        ++m_size;
+    }
+    from.clear();
 }
 
 void CImageRecords::SortByOffset(size_t sorted)

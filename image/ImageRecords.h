@@ -24,6 +24,9 @@ public:
     // Room for size bytes at an address that is a multiple of 4.
     uint8_t* Allocate(size_t size);
     void Clear();
+    // Takes over other's blocks, so that what was allocated there stays
+    // where it is, now held by this arena; other is left empty.
+    void Adopt(CByteArena& other);
     // Bytes the blocks take from the heap.
     size_t Capacity() const { return m_capacity; }
 
@@ -60,6 +63,10 @@ public:
     CTimImage* push_back(CTimImage&& record);
     CTimImage* push_back(std::unique_ptr<CTimImage> record) { return push_back(std::move(*record)); }
     void clear();
+    // Moves the first count records of `from` to the end of this list, with
+    // their thumbnails where they lie (this list takes over from's arena);
+    // `from` is left empty.
+    void MoveFrom(CImageRecords& from, size_t count);
     // Puts the records in the order of their offsets, the first `sorted`
     // being in order already.
     void SortByOffset(size_t sorted);

@@ -34,6 +34,21 @@ void CReadResultList::AddImage(CReadResult* result, std::unique_ptr<CTimImage> i
     }
 }
 
+void CReadResultList::AddImages(CReadResult* result, CImageRecords& images, size_t count)
+{
+    count = std::min(count, images.size());
+    for (size_t i = 0; i < count; ++i)
+        images[i]->m_source.result = result;
+    std::lock_guard lock(m_mutex);
+    result->m_images.MoveFrom(images, count);
+    for (auto it = m_results.rbegin(); it != m_results.rend(); ++it) {
+        if (it->get() == result) {
+            m_imageCount += count;
+            break;
+        }
+    }
+}
+
 void CReadResultList::RemoveAll()
 {
     std::lock_guard lock(m_mutex);

@@ -78,6 +78,9 @@ public:
     // Appends to a result that is in the list (a result still being built
     // before AddResult may take images into its m_images directly).
     void AddImage(CReadResult* result, std::unique_ptr<CTimImage> image);
+    // The first count of `images`, moved to the end of result's images at
+    // once (their thumbnails where they lie); `images` is left empty.
+    void AddImages(CReadResult* result, CImageRecords& images, size_t count);
     void RemoveAll();
     bool HasImages() const;
     size_t GetImageCount() const;

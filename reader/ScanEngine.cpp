@@ -274,17 +274,20 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
         job.textSink = sink.TakesText(*result) ? &sink : nullptr;
 
         int32_t number = 1;
+        const bool moves = sink.TakesRecords();
         // Passes one run's records on in order; false when the file ends there.
         auto deliver = [&](CChunkOut& out, uint64_t index) {
             if (out.failure)
                 std::rethrow_exception(out.failure);
             bool any = false;
+            size_t count = 0;
+            bool stopped = false;
             for (CTimImage* record : out.records) {
                 // The stop is looked at before each image is passed on, so
                 // that what was passed on is a prefix of the whole result.
                 if (m_abort.IsSet()) {
-                    aborted = true;
-                    return false;
+                    stopped = true;
+                    break;
                 }
                 record->m_source.number = number;
                 m_progress.position.store(static_cast<uint64_t>(record->m_source.offset), std::memory_order_relaxed);
@@ -295,19 +298,32 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                 }
                 if (out.dumped && dump)
                     WriteDumpFile(DumpPath(options.dumpFolder, number), *record, *inputs);
-                // The sink gets a record of its own, without the pixel data
-                // and with its own thumbnail bytes: the run's arena goes
-                // once the run is passed on.
-                auto handed = std::make_unique<CTimImage>();
-                handed->CopyFrom(*record);
-                // The grid keeps the CLUT for the palette list and the VRAM map.
-                handed->KeepClut(record->m_pClut.get(), record->m_pClut ? record->m_nClutSize : 0);
-                sink.AddImage(m_list, result, std::move(handed));
-                any = true;
+                if (moves) {
+                    // A grid record keeps no pixel data.
+                    record->m_pPixel.reset();
+                    record->m_nPixelSize = 0;
+                } else {
+                    // The sink gets a record of its own, without the pixel
+                    // data and with its own thumbnail bytes: the run's arena
+                    // goes once the run is passed on.
+                    auto handed = std::make_unique<CTimImage>();
+                    handed->CopyFrom(*record);
+                    // The grid keeps the CLUT for the palette list and the VRAM map.
+                    handed->KeepClut(record->m_pClut.get(), record->m_pClut ? record->m_nClutSize : 0);
+                    sink.AddImage(m_list, result, std::move(handed));
+                }
+                ++count;
                 if (number < INT32_MAX)
                     ++number;
             }
+            if (moves && count > 0)
+                sink.AddImages(m_list, result, out.records, count);
+            any = count > 0;
             out.records.clear();
+            if (stopped) {
+                aborted = true;
+                return false;
+            }
             for (const CTextStore::CEntry& mark : out.text.Entries()) {
                 if (m_abort.IsSet()) {
                     aborted = true;

@@ -26,6 +26,15 @@ public:
     // result's images (CReadResultList::AddImage) before returning; the scan
     // itself never looks at them.
     virtual void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) = 0;
+    // A sink that keeps every record whole may take them a run at a time:
+    // it returns true here, and AddImages then receives the first count
+    // records of each run, numbered and in order, to move (thumbnails and
+    // all, CReadResultList::AddImages) instead of a copy of each by AddImage.
+    virtual bool TakesRecords() const { return false; }
+    virtual void AddImages(CReadResultList& /*list*/, CReadResult* /*result*/, CImageRecords& /*records*/,
+                           size_t /*count*/)
+    {
+    }
     // PROGRESS_FILE_BEGIN / PROGRESS_FILE_END; must not block on the window.
     virtual void PostProgress(int code) = 0;
     // A read or seek error ended the file's scan early; cause is the file
