@@ -35,9 +35,18 @@ public:
         if (onImage)
             onImage(*result);
     }
+    // As the window takes them: a run's records moved at once.
+    bool TakesRecords() const override { return moves; }
+    void AddImages(CReadResultList& list, CReadResult* result, CImageRecords& records, size_t count) override
+    {
+        list.AddImages(result, records, count);
+        if (onImage)
+            onImage(*result);
+    }
     void PostProgress(int code) override { codes.push_back(code); }
     void ReadFailed(const CReadResult&, int32_t cause) override { failures.push_back(cause); }
 
+    bool moves = false;
     std::vector<int> codes;
     std::vector<int32_t> failures;
     std::function<void(CReadResult&)> onImage;
@@ -154,9 +163,11 @@ TEST(ScanEngine, ContainerMatchesADirectParseAtEveryOffset)
     const auto expected = ParseEveryOffset(path, data);
     ASSERT_GE(expected.size(), 8u);
 
-    for (const CSplit& split : kSplits) {
-        SCOPED_TRACE(Describe(split));
+    for (const CSplit& split : kSplits)
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(Describe(split) + (moves ? ", records moved" : ", records copied"));
         CScanRun run;
+        run.sink.moves = moves;
         ASSERT_TRUE(run.Scan({path}, Options(split.readMB), split.tuning));
         ASSERT_EQ(run.list.GetResultCount(), 1u);
         const CReadResult& result = *run.list.GetResult(0);
@@ -178,7 +189,13 @@ TEST(ScanEngine, ContainerMatchesADirectParseAtEveryOffset)
             EXPECT_EQ(got.m_pPixel, nullptr);
             ASSERT_EQ(got.m_nBitmapSize, want.m_nBitmapSize);
             EXPECT_EQ(0, std::memcmp(got.m_pBitmap.get(), want.m_pBitmap.get(), want.m_nBitmapSize));
+            // The grid keeps the CLUT for the palette list and the VRAM map.
+            ASSERT_EQ(got.m_nClutSize, want.m_nClutSize);
+            if (want.m_nClutSize > 0) {
+                EXPECT_EQ(0, std::memcmp(got.m_pClut.get(), want.m_pClut.get(), want.m_nClutSize));
+            }
         }
+        EXPECT_EQ(run.list.GetImageCount(), expected.size());
         EXPECT_EQ(run.sink.codes, (std::vector<int>{PROGRESS_FILE_BEGIN, PROGRESS_FILE_END}));
         EXPECT_EQ(run.progress.position.load(), data.size());
         EXPECT_EQ(run.progress.length.load(), data.size());
@@ -587,6 +604,24 @@ TEST(ScanEngine, StopAndCutPartWayLeaveAPrefix)
             EXPECT_EQ(prefix[k]->m_source.number, all[k]->m_source.number);
         }
 
+        // A sink that takes a run's records at once sees the stop after the
+        // run it came in; what it has is still a prefix.
+        CScanRun batched;
+        batched.sink.moves = true;
+        batched.sink.onImage = [&](CReadResult& r) {
+            if (r.m_images.size() >= 300)
+                batched.abort.Set();
+        };
+        EXPECT_FALSE(batched.Scan({path, path}, Options(split.readMB), split.tuning));
+        ASSERT_EQ(batched.list.GetResultCount(), 1u);
+        const auto& taken = batched.list.GetResult(0)->m_images;
+        ASSERT_GE(taken.size(), 300u);
+        ASSERT_LT(taken.size(), all.size());
+        for (size_t k = 0; k < taken.size(); ++k) {
+            EXPECT_EQ(taken[k]->m_source.offset, all[k]->m_source.offset);
+            EXPECT_EQ(taken[k]->m_source.number, all[k]->m_source.number);
+        }
+
         // Cut once the length is taken, before a byte is read.
         const std::string copy = dir.Write("cut", data);
         struct CCuttingSink : CRecordingSink {
@@ -666,14 +701,26 @@ TEST(ScanEngine, DumpFolderGetsEachImageOnlyWhenItExists)
 
     const std::string dump = dir.File("dump");
     std::filesystem::create_directory(dump);
-    CScanRun run;
-    ASSERT_TRUE(run.Scan({path}, Options(1, dump)));
-    EXPECT_EQ(run.list.GetImageCount(), 2u);
     // The dump is the TIM writer's file: both frame-buffer positions 0.
     auto firstAsWritten = first;
     std::fill(firstAsWritten.begin() + 12, firstAsWritten.begin() + 16, 0);
-    EXPECT_EQ(test::ReadAll(dump + "/0001.tim"), firstAsWritten);
-    EXPECT_EQ(test::ReadAll(dump + "/0002.tim"), second);
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "records moved" : "records copied");
+        std::filesystem::remove_all(dump);
+        std::filesystem::create_directory(dump);
+        CScanRun run;
+        run.sink.moves = moves;
+        ASSERT_TRUE(run.Scan({path}, Options(1, dump)));
+        ASSERT_EQ(run.list.GetImageCount(), 2u);
+        EXPECT_EQ(test::ReadAll(dump + "/0001.tim"), firstAsWritten);
+        EXPECT_EQ(test::ReadAll(dump + "/0002.tim"), second);
+        // A dumped record reaches the grid as any other: no pixel data, its CLUT kept.
+        const CTimImage& kept = *run.list.GetResult(0)->m_images[0];
+        EXPECT_EQ(kept.m_pPixel, nullptr);
+        EXPECT_EQ(kept.m_nPixelSize, 0u);
+        EXPECT_EQ(kept.m_nClutSize, 2u * 4 * 2);
+        EXPECT_NE(kept.m_pBitmap, nullptr);
+    }
 
     // Reading files that lie in the dump folder itself writes nothing there:
     // the dump would overwrite what is being read.
