@@ -11,11 +11,12 @@ namespace {
 
 // Thumbnail blocks grow from a small one (a file with one image should not
 // hold a large block) to this; a thumbnail of more than an eighth of it gets
-// a block of its own. The largest block leaves room for the heap's own
-// header within whole pages: a block that the heap maps by itself would
-// otherwise take one more page.
+// a block of its own. The largest block stays under the size from which the
+// heap maps a block by itself: a read's workers make hundreds of megabytes of
+// thumbnails at once, and a mapping for each block (a system call that holds
+// up every thread's page faults) took more time than making them.
 constexpr size_t kFirstArenaBlock = 256;
-constexpr size_t kLargestArenaBlock = 256 * 1024 - 64;
+constexpr size_t kLargestArenaBlock = 128 * 1024 - 64;
 
 // Record blocks: 8, 16, ... 4096 records, then 4096 each.
 constexpr size_t kFirstBlock = 8;
