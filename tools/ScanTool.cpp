@@ -91,27 +91,21 @@ public:
     // not need memory for all of them.
     void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
     {
-        const CTimImage& r = *record;
-        const std::optional<CDiscPlace> place = m_disc.PlaceOf(static_cast<uint64_t>(r.m_source.offset));
-        if (!m_options.json && m_fileImages == 0)
-            m_output.Out(PrintableText(result->m_strPath) + "\n  offset        " + m_disc.Heading() +
-                         "number  depth   size       palettes      x     y");
-        m_output.Out(ImageLine(m_options, *result, r, m_disc, place));
-        if (m_extractor) {
-            bool written;
-            if (place && m_options.discNames.value_or(false))
-                // The stem has lost its extension already; the dot keeps the rest.
-                written = m_extractor->Extract(*result, r, DiscFileStem(place->path) + ".", m_disc.Number(*place));
-            else
-                written = m_extractor->Extract(*result, r, result->m_strDisplayName, r.m_source.number);
-            if (!written)
-                m_failed = true;
-        }
+        Show(*result, *record);
         if (m_options.collection)
             list.AddImage(result, std::move(record));
-        ++m_fileImages;
-        ++m_images;
     }
+    // A run's records at once: shown where they lie, and moved whole into a
+    // collection's list, thumbnails and all.
+    bool TakesRecords() const override { return true; }
+    void AddImages(CReadResultList& list, CReadResult* result, CImageRecords& records, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i)
+            Show(*result, *records[i]);
+        if (m_options.collection)
+            list.AddImages(result, records, count);
+    }
+
     // Only lines are wanted of a file that is not a disc image, when nothing
     // is extracted or collected: the scan's workers make them.
     bool TakesText(const CReadResult&) override
@@ -179,6 +173,28 @@ public:
     size_t Images() const { return m_images.load(); }
 
 private:
+    // The image's line, and its file when images are extracted.
+    void Show(const CReadResult& result, const CTimImage& r)
+    {
+        const std::optional<CDiscPlace> place = m_disc.PlaceOf(static_cast<uint64_t>(r.m_source.offset));
+        if (!m_options.json && m_fileImages == 0)
+            m_output.Out(PrintableText(result.m_strPath) + "\n  offset        " + m_disc.Heading() +
+                         "number  depth   size       palettes      x     y");
+        m_output.Out(ImageLine(m_options, result, r, m_disc, place));
+        if (m_extractor) {
+            bool written;
+            if (place && m_options.discNames.value_or(false))
+                // The stem has lost its extension already; the dot keeps the rest.
+                written = m_extractor->Extract(result, r, DiscFileStem(place->path) + ".", m_disc.Number(*place));
+            else
+                written = m_extractor->Extract(result, r, result.m_strDisplayName, r.m_source.number);
+            if (!written)
+                m_failed = true;
+        }
+        ++m_fileImages;
+        ++m_images;
+    }
+
     const CToolOptions& m_options;
     COutput& m_output;
     CExtractor* m_extractor;
