@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/CollectionFiles.h"
+#include "image/EntryWriter.h"
 #include "image/ReadResult.h"
 #include "platform/File.h"
 
@@ -93,9 +94,11 @@ void BM_CollectionSaveSmall(benchmark::State& state)
             file.Open(path, CFile::Mode::CreateWrite);
             uint8_t header[kCollectionHeaderSize];
             WriteCollectionHeader(list.m_header, header);
-            file.Write(header, sizeof header);
+            CEntryWriter writer(file);
+            writer.Write(header, sizeof header);
             for (size_t i = 0; i < list.GetResultCount(); ++i)
-                list.GetResult(i)->SaveEntry(file);
+                list.GetResult(i)->SaveEntry(writer);
+            writer.Flush();
             file.Close();
         }
     }

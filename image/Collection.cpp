@@ -8,6 +8,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/EntryReader.h"
+#include "image/EntryWriter.h"
 #include "image/PicSize.h"
 #include "image/ReadResult.h"
 #include "image/Writers.h"
@@ -27,15 +28,16 @@ constexpr size_t kImageBlockSize = 44;
 // Path length, display name length, error code and image count.
 constexpr uint64_t kMinResultEntry = 16;
 
-void Write32(CFile& file, uint32_t v)
+void Write32(CEntryWriter& file, uint32_t v)
 {
     uint8_t b[4];
     Put32(b, v);
     file.Write(b, 4);
 }
 
-// Bytes a collection is read in at a time.
+// Bytes a collection is read, and written, in at a time.
 constexpr size_t kReadBuffer = 256 * 1024;
+constexpr size_t kWriteBuffer = 256 * 1024;
 
 bool Read32(CEntryReader& file, uint32_t& v)
 {
@@ -60,7 +62,7 @@ bool ReadText(CEntryReader& file, std::string& text)
     return file.ReadExact(text.data(), n);
 }
 
-void WriteText(CFile& file, const std::string& text)
+void WriteText(CEntryWriter& file, const std::string& text)
 {
     Write32(file, static_cast<uint32_t>(text.size()));
     file.Write(text.data(), text.size());
@@ -125,13 +127,39 @@ bool CEntryReader::ReadExact(void* buffer, size_t count)
     return true;
 }
 
+CEntryWriter::CEntryWriter(CFile& file) : m_file(file) {}
+
+void CEntryWriter::Write(const void* data, size_t count)
+{
+    if (m_fill + count > kWriteBuffer)
+        Flush();
+    if (count >= kWriteBuffer) {
+        // Large blocks go straight to the file.
+        m_file.Write(data, count);
+        return;
+    }
+    if (!m_buffer)
+        m_buffer.reset(new uint8_t[kWriteBuffer]);
+    std::memcpy(m_buffer.get() + m_fill, data, count);
+    m_fill += count;
+}
+
+void CEntryWriter::Flush()
+{
+    if (m_fill == 0)
+        return;
+    const size_t fill = m_fill;
+    m_fill = 0;
+    m_file.Write(m_buffer.get(), fill);
+}
+
 uint64_t CEntryReader::Remaining() const
 {
     const uint64_t pos = m_next - (m_size - m_at);
     return m_length > pos ? m_length - pos : 0;
 }
 
-void CTimImage::SaveEntry(CFile& file) const
+void CTimImage::SaveEntry(CEntryWriter& file) const
 {
     if (m_source.offset < 0 || static_cast<uint64_t>(m_source.offset) > std::numeric_limits<uint32_t>::max())
         throw CFileException(CFileException::generic);
@@ -214,7 +242,7 @@ bool CTimImage::LoadEntry(CEntryReader& file)
     return true;
 }
 
-void CReadResult::SaveEntry(CFile& file) const
+void CReadResult::SaveEntry(CEntryWriter& file) const
 {
     if (!CanStore(*this))
         throw CFileException(CFileException::generic);
@@ -279,9 +307,11 @@ bool CReadResultList::SaveCollection(const std::string& path, const std::string&
     // Saving over an earlier collection must not destroy it when the write
     // fails half way, so the new file is made beside it and renamed over it.
     const FileWriteResult result = WriteFileByRename(path, [&](CFile& file) {
-        file.Write(bytes, sizeof bytes);
+        CEntryWriter writer(file);
+        writer.Write(bytes, sizeof bytes);
         for (size_t i = 0; i < GetResultCount(); ++i)
-            GetResult(i)->SaveEntry(file);
+            GetResult(i)->SaveEntry(writer);
+        writer.Flush();
     });
     if (outcome)
         *outcome = result;

@@ -14,6 +14,7 @@
 namespace quarn {
 
 class CEntryReader;
+class CEntryWriter;
 class CFile;
 struct FileWriteResult;
 
@@ -29,7 +30,7 @@ public:
     int32_t m_nErrorCode = 0;
     CImageRecords m_images;  // each record's source names this result
 
-    void SaveEntry(CFile& file) const;  // throws CFileException
+    void SaveEntry(CEntryWriter& file) const;  // throws CFileException
     bool LoadEntry(CEntryReader& file);        // false on any short or bad field
 };
 

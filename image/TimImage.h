@@ -9,6 +9,7 @@
 namespace quarn {
 
 class CEntryReader;
+class CEntryWriter;
 class CFile;
 class CReadResult;
 
@@ -234,7 +235,7 @@ public:
     void DescribeFrom(const uint8_t* tim, const CTimLayout& layout, int boxWidth, int boxHeight);
 
     // Collection file entry: the 44-byte block and the thumbnail bitmap.
-    void SaveEntry(CFile& file) const;  // throws CFileException
+    void SaveEntry(CEntryWriter& file) const;  // throws CFileException
     bool LoadEntry(CEntryReader& file);        // false on a short read or a damaged thumbnail
 
     // Header values as kept (image x already converted to pixels) and where
