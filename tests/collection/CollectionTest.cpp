@@ -114,6 +114,48 @@ TEST(Collection, SaveAndLoadKeepEverything)
     EXPECT_EQ(peek, written);
 }
 
+// Megabytes of entries, written through many fills of the writer's buffer
+// and read through many of the reader's, come back in their order.
+TEST(Collection, ManyEntriesRoundTripInOrder)
+{
+    TempDir dir;
+    CReadResultList saved;
+    const auto small = GridRecord(dir, {.depth = 4, .clutColors = 16, .w = 20, .h = 90}, 0, 0);
+    const auto large = GridRecord(dir, {.depth = 16, .w = 90, .h = 33}, 0, 0);
+    for (int r = 0; r < 2; ++r) {
+        CReadResult* result = AddResult(saved, "/games/disc" + std::to_string(r) + ".bin");
+        for (int i = 0; i < 1500; ++i) {
+            auto record = std::make_unique<CTimImage>();
+            record->CopyFrom(i % 3 ? *small : *large);
+            record->m_source.offset = 1000 * i + r;
+            record->m_source.number = i + 1;
+            saved.AddImage(result, std::move(record));
+        }
+    }
+    const std::string path = dir.File("many.col");
+    ASSERT_TRUE(saved.SaveCollection(path, "many", 0));
+    ASSERT_GT(std::filesystem::file_size(path), 4u * 1024 * 1024);
+
+    CReadResultList loaded;
+    ASSERT_TRUE(loaded.LoadCollection(path));
+    ASSERT_EQ(loaded.GetImageCount(), 3000u);
+    for (size_t r = 0; r < 2; ++r) {
+        const CReadResult& want = *saved.GetResult(r);
+        const CReadResult& got = *loaded.GetResult(r);
+        EXPECT_EQ(got.m_strPath, want.m_strPath);
+        ASSERT_EQ(got.m_images.size(), want.m_images.size());
+        for (size_t i = 0; i < want.m_images.size(); ++i) {
+            const CTimImage& w = *want.m_images[i];
+            const CTimImage& g = *got.m_images[i];
+            ASSERT_EQ(g.m_source.offset, w.m_source.offset) << "image " << i;
+            ASSERT_EQ(g.m_source.number, w.m_source.number);
+            ASSERT_EQ(g.m_layout, w.m_layout);
+            ASSERT_EQ(g.m_nBitmapSize, w.m_nBitmapSize);
+            ASSERT_EQ(0, std::memcmp(g.m_pBitmap.get(), w.m_pBitmap.get(), w.m_nBitmapSize));
+        }
+    }
+}
+
 TEST(Collection, OffsetsThatFourBytesCannotHoldFailTheSave)
 {
     TempDir dir;
