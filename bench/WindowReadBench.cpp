@@ -7,7 +7,9 @@
 // what the window holds.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/window_read_bench FILE...
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 
@@ -22,6 +24,22 @@
 #include "image/ReadResult.h"
 #include "views/QuarnView.h"
 
+namespace {
+
+// Counts the grid's paints while the read runs.
+class CPaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     QApplication qt(argc, argv);
@@ -35,6 +53,8 @@ int main(int argc, char** argv)
     quarn::CQuarnApp app;
     if (!app.InitInstance(args))
         return 1;
+    CPaintCounter counter;
+    app.MainFrame()->GridView()->viewport()->installEventFilter(&counter);
     // Looked at often enough to tell the thread's end from the window's.
     double idleAt = -1;
     QTimer idle;
@@ -45,8 +65,8 @@ int main(int argc, char** argv)
     });
     idle.start();
     QObject::connect(app.MainFrame()->GridView(), &quarn::CQuarnView::ReadEnded, &qt, [&] {
-        std::fprintf(stderr, "%zu images, reader idle at %.1f ms, read ended in the window at %.1f ms\n",
-                     app.Document()->m_results.GetImageCount(), idleAt, clock.nsecsElapsed() / 1e6);
+        std::fprintf(stderr, "%zu images, reader idle at %.1f ms, read ended in the window at %.1f ms, %d paints\n",
+                     app.Document()->m_results.GetImageCount(), idleAt, clock.nsecsElapsed() / 1e6, counter.paints);
         std::fflush(stderr);
         std::_Exit(0);
     });

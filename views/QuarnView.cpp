@@ -37,6 +37,8 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, QWidget* parent) : QAbstractScrollArea(pa
     verticalScrollBar()->setPageStep(1);
     verticalScrollBar()->setRange(0, 0);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CQuarnView::OnScrollAction);
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this, &CQuarnView::ShowAdded);
 
     AddCommands();
     // The reader wakes the window through this view: one posted call at a
@@ -64,6 +66,8 @@ void CQuarnView::OnUpdate(int hint)
 {
     switch (hint) {
     case HINT_CLEAR:
+        m_showTimer.stop();
+        m_lastShown.invalidate();
         // The thumbnail size may have changed with the clear; the layout follows it.
         RecalcLayout();
         viewport()->update();
@@ -87,6 +91,10 @@ void CQuarnView::OnUpdate(int hint)
         OnImagesAdded();
         break;
     case HINT_READ_ENDED:
+        // The last images are shown before the read is said to be over.
+        if (m_showTimer.isActive())
+            ShowAdded();
+        m_lastShown.invalidate();
         emit ReadEnded();
         break;
     default:
@@ -110,8 +118,29 @@ void CQuarnView::ScanFiles(const std::vector<std::string>& files, const CScanOpt
     m_doc->Reader().ScanFiles(items, options);
 }
 
+// Batches come as fast as the workers make them. Drawing the newest page for
+// each kept this thread drawing hundreds of times a second, a page no one
+// can follow, and on a machine of two cores took one of them from the read:
+// a batch that comes sooner than this after the last drawing waits for it.
+constexpr qint64 kShowInterval = 40;  // milliseconds
+
 void CQuarnView::OnImagesAdded()
 {
+    if (m_lastShown.isValid()) {
+        const qint64 since = m_lastShown.elapsed();
+        if (since < kShowInterval) {
+            if (!m_showTimer.isActive())
+                m_showTimer.start(static_cast<int>(kShowInterval - since));
+            return;
+        }
+    }
+    ShowAdded();
+}
+
+void CQuarnView::ShowAdded()
+{
+    m_showTimer.stop();
+    m_lastShown.start();
     UpdateScrollRange();
     if (m_doc->m_set.scrollDraw != 0) {
         const size_t count = m_doc->m_results.GetImageCount();

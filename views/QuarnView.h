@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "document/DocView.h"
 #include "reader/ScanEngine.h"
@@ -67,6 +69,7 @@ protected:
 private:
     void StartReading();
     void OnImagesAdded();
+    void ShowAdded();
     void OnScrollAction(int action);
     void ShowSelection();
     // The navigation commands, and their rule.
@@ -80,6 +83,9 @@ private:
     bool m_barEnabled = true;  // the bar's last enable state set by us
     CCellPainter m_painter;
     int m_wheelDelta = 0;
+    // New images are drawn at most once in a while as a read fills the grid.
+    QElapsedTimer m_lastShown;
+    QTimer m_showTimer;
 };
 
 }  // namespace quarn

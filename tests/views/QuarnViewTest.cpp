@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "res/CommandIds.h"
@@ -313,6 +314,45 @@ TEST_F(GridViewTest, ScrollDrawShowsTheNewestPage)
     ASSERT_TRUE(WaitFor([&] { return view->PageCount() == 8; }));
     EXPECT_EQ(view->PageIndex(), 7);
     EXPECT_EQ(Bar()->value(), 7);
+}
+
+// Batches that come faster than anyone can follow are drawn together; the
+// last ones are shown before the read is said to be over, and ones that
+// come after a drawing are shown a moment later without another batch.
+TEST_F(GridViewTest, QuickBatchesAreShownTogetherAndAllBeforeTheEnd)
+{
+    SetClient(740, 525);
+    doc->m_set.scrollDraw = 1;
+    std::vector<std::string> events;
+    QObject::connect(view.get(), &CQuarnView::ImagesShown, view.get(), [&] { events.push_back("shown"); });
+    QObject::connect(view.get(), &CQuarnView::ReadEnded, view.get(), [&] { events.push_back("ended"); });
+    CReadResult* r = NewResult("a");
+    auto append = [&](int n) {
+        const int from = static_cast<int>(r->m_images.size());
+        for (int i = 0; i < n; ++i)
+            doc->m_results.AddImage(r, NewRecord(r, from + i + 1));
+    };
+
+    for (int batch = 0; batch < 100; ++batch) {
+        append(4);
+        view->OnUpdate(HINT_IMAGES_ADDED);
+    }
+    EXPECT_LT(events.size(), 10u) << "a drawing for each batch";
+    EXPECT_FALSE(events.empty()) << "the first batch is shown at once";
+    view->OnUpdate(HINT_READ_ENDED);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.back(), "ended");
+    EXPECT_EQ(events[events.size() - 2], "shown");
+    EXPECT_EQ(view->PageCount(), view->Layout().PageCount(400));
+    EXPECT_EQ(view->PageIndex(), view->PageCount() - 1);
+
+    events.clear();
+    append(200);
+    view->OnUpdate(HINT_IMAGES_ADDED);
+    append(200);
+    view->OnUpdate(HINT_IMAGES_ADDED);
+    ASSERT_TRUE(WaitFor([&] { return view->PageCount() == view->Layout().PageCount(800); }));
+    EXPECT_EQ(view->PageIndex(), view->PageCount() - 1);
 }
 
 TEST_F(GridViewTest, WithoutScrollDrawThePageStays)
