@@ -145,13 +145,14 @@ TEST_F(QuarnAppTest, HelpOpenerThatFailsLaterShowsTheHelpMessage)
 
 TEST_F(QuarnAppTest, ClosingDuringAReadStillSavesTheSettings)
 {
-    // Large enough that the scan is still running when the window closes.
+    // Large enough that the scan is still running when the window closes,
+    // on every core of a fast machine (a sparse file: it takes no disk).
     const std::string big = dir.File("big.bin");
     {
         std::ofstream out(big, std::ios::binary);
         out.write("", 0);
     }
-    std::filesystem::resize_file(big, 256u << 20);
+    std::filesystem::resize_file(big, uintmax_t{4} << 30);
     const std::string tim = dir.Write("a.tim", quarn::test::BuildTim({}));
     {
         CQuarnApp app;

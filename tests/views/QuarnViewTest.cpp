@@ -622,7 +622,9 @@ TEST_F(GridReadTest, ReadsFilesAndReportsProgress)
 
     doc->BeginReading();
     EXPECT_TRUE(view->acceptDrops());
-    EXPECT_FALSE(doc->IsIdle());
+    // Three small files may be read before this line; the window hears of
+    // the end only from its own event loop.
+    EXPECT_EQ(ends, 0);
     ASSERT_TRUE(WaitDone());
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(doc->IsIdle());
