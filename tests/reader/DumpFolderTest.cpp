@@ -6,6 +6,7 @@
 #include "image/Writers.h"
 #include "reader/ScanEngine.h"
 #include "tests/common/TimBuilder.h"
+#include "tests/reader/ScanRun.h"
 
 namespace quarn {
 namespace {
@@ -14,6 +15,9 @@ namespace fs = std::filesystem;
 using test::BuildTim;
 using test::ReadAll;
 using test::TempDir;
+using scan_test::CScanRun;
+using scan_test::Options;
+using scan_test::Place;
 
 class CKeepingSink : public IScanSink {
 public:
@@ -71,6 +75,57 @@ TEST(DumpFolder, NeverWritesIntoAFileBeingReadNorThroughALink)
     ASSERT_TRUE(CScanEngine(list, progress, abort).ScanFiles({second}, options, sink));
     EXPECT_EQ(ReadAll(dump + "/0001.tim"), next);
     EXPECT_EQ(ReadAll(input), data);
+}
+
+// Each image goes to the dump folder as it is found, whether the records are
+// copied to the sink or moved to it a run at a time.
+TEST(DumpFolder, GetsEachImageOnlyWhenItExists)
+{
+    TempDir dir;
+    std::vector<uint8_t> data(4096, 0);
+    const auto first = BuildTim({.depth = 8, .clutColors = 4, .clutRows = 2, .w = 2, .h = 2});
+    const auto second = BuildTim({.depth = 16, .w = 3, .h = 1, .fill = 9});
+    Place(data, 7, first);
+    Place(data, 1000, second);
+    const std::string path = dir.Write("a", data);
+
+    const std::string dump = dir.File("dump");
+    std::filesystem::create_directory(dump);
+    // The dump is the TIM writer's file: both frame-buffer positions 0.
+    auto firstAsWritten = first;
+    std::fill(firstAsWritten.begin() + 12, firstAsWritten.begin() + 16, 0);
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "records moved" : "records copied");
+        std::filesystem::remove_all(dump);
+        std::filesystem::create_directory(dump);
+        CScanRun run;
+        run.sink.moves = moves;
+        ASSERT_TRUE(run.Scan({path}, Options(1, dump)));
+        ASSERT_EQ(run.list.GetImageCount(), 2u);
+        EXPECT_EQ(test::ReadAll(dump + "/0001.tim"), firstAsWritten);
+        EXPECT_EQ(test::ReadAll(dump + "/0002.tim"), second);
+        // A dumped record reaches the grid as any other: no pixel data, its CLUT kept.
+        const CTimImage& kept = *run.list.GetResult(0)->m_images[0];
+        EXPECT_EQ(kept.m_pPixel, nullptr);
+        EXPECT_EQ(kept.m_nPixelSize, 0u);
+        EXPECT_EQ(kept.m_nClutSize, 2u * 4 * 2);
+        EXPECT_NE(kept.m_pBitmap, nullptr);
+    }
+
+    // Reading files that lie in the dump folder itself writes nothing there:
+    // the dump would overwrite what is being read.
+    const std::string inside = dump + "/0001.tim";
+    const auto before = test::ReadAll(inside);
+    CScanRun again;
+    ASSERT_TRUE(again.Scan({dump + "/./0002.tim", path}, Options(1, dump + "/")));
+    EXPECT_EQ(again.list.GetImageCount(), 3u);
+    EXPECT_EQ(test::ReadAll(inside), before);
+    EXPECT_FALSE(std::filesystem::exists(dump + "/0003.tim"));
+
+    CScanRun missing;
+    ASSERT_TRUE(missing.Scan({path}, Options(1, dir.File("absent"))));
+    EXPECT_EQ(missing.list.GetImageCount(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("absent")));
 }
 
 }  // namespace
