@@ -1,5 +1,5 @@
-// The grid view against a real document: scroll bar, keys, clicks, appends
-// from another thread, and reads run by its reader thread.
+// The grid view against a real document: scroll bar, keys, clicks, and
+// appends from another thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,98 +22,17 @@
 #include "reader/ReadProgress.h"
 #include "tests/common/TimBuilder.h"
 #include "tests/common/QtWait.h"
+#include "tests/views/GridViewFixture.h"
 #include "ui/PixelArt.h"
 #include "ui/SysColors.h"
 #include "views/QuarnView.h"
 
 using namespace quarn;
+using namespace quarn::grid_test;
 using quarn::test::TempDir;
 using quarn::test::WaitFor;
 
 namespace {
-
-class HintRecorder : public IView {
-public:
-    void OnUpdate(int hint) override { hints.push_back(hint); }
-    int Count(int hint) const { return static_cast<int>(std::count(hints.begin(), hints.end(), hint)); }
-    std::vector<int> hints;
-};
-
-class GridViewTest : public ::testing::Test {
-protected:
-    GridViewTest()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(store.File("")));
-        doc = std::make_unique<CQuarnDoc>();
-        doc->m_set.dumpFolder.clear();  // never write images anywhere from a test
-        doc->m_set.scrollDraw = 0;  // the page stays unless a test asks otherwise
-        doc->SetPicSize(0);
-        view = std::make_unique<CQuarnView>(doc.get());
-        doc->AddView(&recorder);
-    }
-    ~GridViewTest() override
-    {
-        doc->RemoveView(&recorder);
-        view.reset();
-        doc.reset();
-    }
-
-    // Sizes the view so that its client area (the viewport) is w x h.
-    void SetClient(int w, int h)
-    {
-        const int frame = 2 * view->frameWidth();
-        view->resize(w + frame + view->verticalScrollBar()->sizeHint().width(), h + frame);
-        view->show();
-        ASSERT_TRUE(WaitFor([&] { return view->viewport()->size() == QSize(w, h); }));
-        ASSERT_EQ(view->Layout().clientWidth, w);
-        ASSERT_EQ(view->Layout().clientHeight, h);
-    }
-
-    CReadResult* NewResult(const std::string& name)
-    {
-        auto r = std::make_unique<CReadResult>();
-        r->m_strPath = "/nowhere/" + name;
-        r->m_strDisplayName = name;
-        CReadResult* raw = r.get();
-        doc->m_results.AddResult(std::move(r));
-        return raw;
-    }
-
-    static std::unique_ptr<CTimImage> NewRecord(CReadResult* result, int number)
-    {
-        auto rec = std::make_unique<CTimImage>();
-        rec->m_layout.depth = 4;
-        rec->m_layout.clutRows = 1;
-        rec->m_source.number = number;
-        rec->m_source.result = result;
-        return rec;
-    }
-
-    // Appends through the document's reader, as a scan does, and waits until it is shown.
-    void AddImages(int n)
-    {
-        CReadResult* r = NewResult("file" + std::to_string(doc->m_results.GetResultCount()));
-        for (int i = 0; i < n; ++i)
-            doc->Reader().AddImage(doc->m_results, r, NewRecord(r, i + 1));
-        const size_t want = doc->m_results.GetImageCount();
-        ASSERT_TRUE(WaitFor([&] { return view->PageCount() == view->Layout().PageCount(want); }));
-        QCoreApplication::processEvents();
-    }
-
-    bool Enabled(unsigned id)
-    {
-        CCmdUI ui(id);
-        EXPECT_TRUE(view->OnUpdateCommand(ui));
-        return ui.IsEnabled();
-    }
-
-    QScrollBar* Bar() const { return view->verticalScrollBar(); }
-
-    TempDir store;
-    std::unique_ptr<CQuarnDoc> doc;
-    std::unique_ptr<CQuarnView> view;
-    HintRecorder recorder;
-};
 
 TEST_F(GridViewTest, EmptyGridDisablesBarAndKeys)
 {
@@ -590,102 +509,5 @@ TEST_F(GridViewTest, CellGeometryFollowsTheThumbnailSize)
     }
 }
 
-// --- reading through the view's reader thread ---------------------------
-
-class GridReadTest : public GridViewTest {
-protected:
-    GridReadTest()
-    {
-        QObject::connect(view.get(), &CQuarnView::ReadEnded, view.get(), [this] { ++ends; });
-    }
-    bool WaitDone()
-    {
-        return WaitFor([&] { return ends > 0; }, 20000);
-    }
-    int ends = 0;
-    TempDir files;
-};
-
-TEST_F(GridReadTest, ReadsFilesAndReportsProgress)
-{
-    SetClient(740, 525);
-    // The frame decides on drops from the idle event; a read leaves the window's switch alone.
-    view->setAcceptDrops(true);
-    test::TimShape shape;
-    const auto tim = test::BuildTim(shape);
-    std::vector<uint8_t> a(0x10000 + tim.size() + 16, 0xEE);
-    std::copy(tim.begin(), tim.end(), a.begin() + 0x800);
-    std::copy(tim.begin(), tim.end(), a.begin() + 0x10000);
-    std::vector<uint8_t> c = tim;
-    c.resize(tim.size() + 64, 0);
-    doc->m_fileList = {files.Write("a.bin", a), files.File("missing.bin"), files.Write("c.tim", c)};
-
-    doc->BeginReading();
-    EXPECT_TRUE(view->acceptDrops());
-    // Three small files may be read before this line; the window hears of
-    // the end only from its own event loop.
-    EXPECT_EQ(ends, 0);
-    ASSERT_TRUE(WaitDone());
-    EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(doc->IsIdle());
-    EXPECT_TRUE(doc->m_fileList.empty());
-    EXPECT_TRUE(view->acceptDrops());
-
-    ASSERT_EQ(doc->m_results.GetResultCount(), 3u);
-    EXPECT_EQ(doc->m_results.GetResult(1)->m_nErrorCode, 2);
-    ASSERT_EQ(doc->m_results.GetImageCount(), 3u);
-    EXPECT_EQ(doc->m_results.GetImage(0)->m_source.number, 1);
-    EXPECT_EQ(doc->m_results.GetImage(1)->m_source.number, 2);
-    EXPECT_EQ(doc->m_results.GetImage(2)->m_source.number, 1);
-    EXPECT_EQ(doc->m_results.GetImage(1)->m_source.offset, 0x10000);
-    EXPECT_EQ(view->PageCount(), 1);
-
-    // A second read on the same view starts a new thread.
-    ends = 0;
-    doc->m_fileList = {files.File("c.tim")};
-    doc->BeginReading();
-    ASSERT_TRUE(WaitDone());
-    EXPECT_EQ(doc->m_results.GetImageCount(), 4u);
-}
-
-TEST_F(GridReadTest, EmptyFileListStillEnds)
-{
-    doc->BeginReading();
-    ASSERT_TRUE(WaitDone());
-    EXPECT_TRUE(doc->IsIdle());
-}
-
-TEST_F(GridReadTest, AbortStopsTheReaderAndDoneStillArrives)
-{
-    doc->m_set.readMB = 1;
-    const std::vector<uint8_t> big(8u << 20, 0);
-    for (int i = 0; i < 6; ++i)
-        doc->m_fileList.push_back(files.Write("big" + std::to_string(i), big));
-    doc->BeginReading();
-    doc->OnCommand(cmd::AbortReading);
-    EXPECT_TRUE(doc->IsIdle());
-    EXPECT_FALSE(doc->Reader().AbortEvent().IsSet());
-    EXPECT_TRUE(doc->m_fileList.empty());
-    EXPECT_EQ(recorder.Count(HINT_STOP_READING), 1);
-    ASSERT_TRUE(WaitDone());
-    EXPECT_LT(doc->m_results.GetResultCount(), 6u);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ends, 1);
-}
-
-TEST_F(GridReadTest, ClosingDuringAReadStopsIt)
-{
-    doc->m_set.readMB = 1;
-    const std::vector<uint8_t> big(8u << 20, 0);
-    for (int i = 0; i < 6; ++i)
-        doc->m_fileList.push_back(files.Write("big" + std::to_string(i), big));
-    doc->BeginReading();
-    view.reset();
-    EXPECT_TRUE(doc->IsIdle());
-    EXPECT_FALSE(doc->Reader().AbortEvent().IsSet());
-    EXPECT_TRUE(doc->m_fileList.empty());
-    EXPECT_EQ(recorder.Count(HINT_STOP_READING), 1);  // every view heard the stop
-    QCoreApplication::processEvents();  // whatever the reader posted is dropped with the view
-}
 
 }  // namespace
