@@ -157,10 +157,32 @@ void CImageRecords::MoveFrom(CImageRecords& from, size_t count)
 void CImageRecords::SortByOffset(size_t sorted)
 {
     // Few records come out of order (the candidates settled at the end of a
-    // run), so each is moved back to its place.
-    for (size_t i = std::max<size_t>(sorted, 1); i < m_size; ++i)
-        for (size_t j = i; j > 0 && (*this)[j - 1]->m_source.offset > (*this)[j]->m_source.offset; --j)
-            std::swap(*(*this)[j - 1], *(*this)[j]);
+    // run), but each may belong far back among tens of thousands: they are
+    // sorted apart and merged in from the end, so that each record in order
+    // moves once at most, not once for each late one behind it.
+    sorted = std::min(sorted, m_size);
+    if (sorted == m_size)
+        return;
+    std::vector<CTimImage> late;
+    late.reserve(m_size - sorted);
+    for (size_t i = sorted; i < m_size; ++i)
+        late.push_back(std::move(*(*this)[i]));
+    std::sort(late.begin(), late.end(),
+              [](const CTimImage& a, const CTimImage& b) { return a.m_source.offset < b.m_source.offset; });
+    size_t from = sorted;  // records in order not yet placed: [0, from)
+    size_t to = m_size;    // places not yet filled: [0, to)
+    size_t next = late.size();
+    while (next > 0) {
+        CTimImage& slot = *(*this)[to - 1];
+        if (from > 0 && (*this)[from - 1]->m_source.offset > late[next - 1].m_source.offset) {
+            slot = std::move(*(*this)[from - 1]);
+            --from;
+        } else {
+            slot = std::move(late[next - 1]);
+            --next;
+        }
+        --to;
+    }
 }
 
 void CImageRecords::clear()

@@ -183,8 +183,11 @@ void CChunkWorker::Run(const CFileJob& job, uint64_t index, CChunkOut& out)
     // Deferred candidates may lie before records made ahead of them.
     if (out.records.size() + out.text.Entries().size() > made && made > 0) {
         out.records.SortByOffset(madeRecords);
-        std::sort(out.text.Entries().begin(), out.text.Entries().end(),
-                  [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        auto& entries = out.text.Entries();
+        const auto late = entries.begin() + static_cast<std::ptrdiff_t>(made - madeRecords);
+        const auto byOffset = [](const auto& a, const auto& b) { return a.offset < b.offset; };
+        std::sort(late, entries.end(), byOffset);
+        std::inplace_merge(entries.begin(), late, entries.end(), byOffset);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -87,14 +88,30 @@ TEST(ImageRecords, AStoredRecordTakesAThumbnailOfItsOwn)
 // thumbnails still attached.
 TEST(ImageRecords, SortByOffsetKeepsEachThumbnailWithItsRecord)
 {
-    CImageRecords records;
-    for (int n : {1, 2, 5, 8, 9, 3, 7, 0})
-        records.push_back(Record(n, 44u + 4u * static_cast<uint32_t>(n)));
-    records.SortByOffset(5);
-    ASSERT_EQ(records.size(), 8u);
-    const int want[] = {0, 1, 2, 3, 5, 7, 8, 9};
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_TRUE(HoldsRecord(*records[i], want[i], 44u + 4u * static_cast<uint32_t>(want[i]))) << i;
+    struct Case {
+        std::vector<int> offsets;
+        size_t sorted;  // how many lead in order
+    };
+    const Case cases[] = {
+        {{1, 2, 5, 8, 9, 3, 7, 0}, 5},  // late ones in the middle and at the front
+        {{4, 6, 9, 1, 0}, 3},           // late ones all before the rest, out of order
+        {{1, 2, 3, 10, 11}, 3},         // late ones after the rest
+        {{3, 1, 2}, 0},                 // nothing in order
+        {{1, 2, 3}, 3},                 // all in order
+        {{1, 2, 3}, 9},                 // more said to be in order than there are
+    };
+    for (const Case& c : cases) {
+        CImageRecords records;
+        for (int n : c.offsets)
+            records.push_back(Record(n, 44u + 4u * static_cast<uint32_t>(n)));
+        records.SortByOffset(c.sorted);
+        std::vector<int> want = c.offsets;
+        std::sort(want.begin(), want.end());
+        ASSERT_EQ(records.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_TRUE(HoldsRecord(*records[i], want[i], 44u + 4u * static_cast<uint32_t>(want[i])))
+                << "case sorted " << c.sorted << ", place " << i;
+    }
 }
 
 }  // namespace
