@@ -1,32 +1,27 @@
 #include "res/ImageMenu.h"
 
 #include "res/CommandIds.h"
+#include "res/ZoomMenu.h"
 
 namespace quarn::res {
 namespace {
 
 using K = MenuKind;
 
-constexpr CMenuEntry kImageMenu[] = {
+constexpr CMenuEntry kImageMenuHead[] = {
     {K::Item, cmd::EditCopy, "コピー(&C)"},
     {K::Separator, 0, nullptr},
     {K::Item, cmd::PrevPalette, "前のパレット(&P)"},
     {K::Item, cmd::NextPalette, "次のパレット(&N)"},
     {K::Item, cmd::Mask, "透過処理を行う(&M)"},
     {K::Item, cmd::ChoosePalette, "パレットを選ぶ..."},
-    {K::Popup, 0, "拡大・縮小(&R)"},
-    {K::Item, cmd::Zoom25, "　２５％(&A)"},
-    {K::Item, cmd::Zoom50, "　５０％(&B)"},
-    {K::Item, cmd::Zoom75, "　７５％(&C)"},
-    {K::Item, cmd::Zoom100, "１００％(&D)"},
-    {K::Item, cmd::Zoom150, "１５０％(&E)"},
-    {K::Item, cmd::Zoom200, "２００％(&F)"},
-    {K::Item, cmd::Zoom400, "４００％(&G)"},
-    {K::End, 0, nullptr},
+};
+constexpr CMenuEntry kImageMenuTail[] = {
     {K::Item, cmd::BackColour, "背景色を変更する(&B)"},
     {K::Separator, 0, nullptr},
     {K::Item, cmd::FileSave, "保存(&S)"},
 };
+constexpr auto kImageMenu = JoinMenus(kImageMenuHead, kZoomMenu, kImageMenuTail);
 
 }  // namespace
 

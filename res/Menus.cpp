@@ -5,13 +5,14 @@
 #include <iterator>
 
 #include "res/CommandIds.h"
+#include "res/ZoomMenu.h"
 
 namespace quarn::res {
 namespace {
 
 using K = MenuKind;
 
-constexpr CMenuEntry kMainMenu[] = {
+constexpr CMenuEntry kMainMenuHead[] = {
     {K::Popup, 0, "ファイル(&F)"},
     {K::Item, cmd::FileOpen, "開く(&O)...\tCtrl+O"},
     {K::Item, cmd::OpenFolder, "フォルダで開く(&F)\tCtrl+F"},
@@ -39,15 +40,8 @@ constexpr CMenuEntry kMainMenu[] = {
     {K::Item, cmd::Mask, "透過処理を行う(&M)"},
     {K::Item, cmd::ChoosePalette, "パレットを選ぶ..."},
     {K::Item, cmd::VramMap, "VRAMマップ"},
-    {K::Popup, 0, "拡大・縮小(&R)"},
-    {K::Item, cmd::Zoom25, "　２５％(&A)"},
-    {K::Item, cmd::Zoom50, "　５０％(&B)"},
-    {K::Item, cmd::Zoom75, "　７５％(&C)"},
-    {K::Item, cmd::Zoom100, "１００％(&D)"},
-    {K::Item, cmd::Zoom150, "１５０％(&E)"},
-    {K::Item, cmd::Zoom200, "２００％(&F)"},
-    {K::Item, cmd::Zoom400, "４００％(&G)"},
-    {K::End, 0, nullptr},
+};
+constexpr CMenuEntry kMainMenuTail[] = {
     {K::Separator, 0, nullptr},
     {K::Item, cmd::EditCopy, "コピー(&C)\tCtrl+C"},
     {K::Item, cmd::Wallpaper, "壁紙に設定(&W)"},
@@ -71,6 +65,7 @@ constexpr CMenuEntry kMainMenu[] = {
     {K::Item, cmd::AppAbout, "バージョン情報(&A)..."},
     {K::End, 0, nullptr},
 };
+constexpr auto kMainMenu = JoinMenus(kMainMenuHead, kZoomMenu, kMainMenuTail);
 
 constexpr CAccelEntry kAccelerators[] = {
     {"Ctrl+O", cmd::FileOpen},

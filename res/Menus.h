@@ -1,7 +1,10 @@
 // Menu 128, accelerator table 128 and tool bar 128, as plain tables.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <iterator>
 #include <span>
 
 namespace quarn::res {
@@ -20,6 +23,17 @@ struct CAccelEntry {
     const char* key;
     unsigned id;
 };
+
+// A table written in parts, joined at compile time, so that a submenu two
+// menus share is written once.
+template <size_t... N>
+constexpr std::array<CMenuEntry, (N + ...)> JoinMenus(const CMenuEntry (&... parts)[N])
+{
+    std::array<CMenuEntry, (N + ...)> all{};
+    auto at = all.begin();
+    ((at = std::copy(std::begin(parts), std::end(parts), at)), ...);
+    return all;
+}
 
 std::span<const CMenuEntry> MainMenu();
 std::span<const CAccelEntry> MainAccelerators();
