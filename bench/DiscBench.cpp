@@ -11,6 +11,7 @@
 
 #include "bench/BenchFiles.h"
 #include "common/ChdMaker.h"
+#include "common/KeepingSink.h"
 #include "common/RawDisc.h"
 #include "reader/ReRead.h"
 #include "reader/ScanEngine.h"
@@ -19,15 +20,6 @@ namespace quarn::bench {
 namespace {
 
 constexpr size_t kDataBytes = 48u * 1024 * 1024;
-
-class CKeepSink : public IScanSink {
-public:
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
-    {
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
 
 // Mode 2 form 1 sectors of noisy data with an image of 256 x 256 at 16 bits
 // (128 KiB, seven hunks) every 4 MiB.
@@ -75,7 +67,7 @@ std::vector<CFound> ScanAll(const std::string& path)
     CReadResultList list;
     CReadProgress progress;
     CManualResetEvent abort(false);
-    CKeepSink sink;
+    test::CKeepingSink sink;
     CScanEngine(list, progress, abort).ScanFiles({path}, CScanOptions{}, sink);
     std::vector<CFound> out;
     for (const CTimImage* image : list.GetResult(0)->m_images)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/KeepingSink.h"
 #include "common/TimBuilder.h"
 #include "document/BatchExport.h"
 #include "image/ReadResult.h"
@@ -20,15 +21,6 @@ namespace quarn {
 namespace {
 
 constexpr int kImages = 10000;
-
-class CListSink : public IScanSink {
-public:
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
-    {
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
 
 // 10,000 textures of a game's kind: 8-bit 64 x 64 with a 256-colour CLUT,
 // one after another in one file, scanned once.
@@ -48,7 +40,7 @@ struct CSource {
         }
         CReadProgress progress;
         CManualResetEvent abort(false);
-        CListSink sink;
+        test::CKeepingSink sink;
         CScanEngine(list, progress, abort).ScanFiles({dir.Write("TEXTURES.DAT", data)}, CScanOptions{}, sink);
         images = CollectExportImages(list, [](size_t) { return true; }, ExportNaming::Save, nullptr);
     }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "bench/BenchFiles.h"
+#include "common/KeepingSink.h"
 #include "reader/ScanEngine.h"
 
 namespace {
@@ -35,15 +36,6 @@ extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 namespace quarn::bench {
 namespace {
 
-class CNullSink : public IScanSink {
-public:
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
-    {
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
-
 const std::vector<uint8_t>& SlowFileBytes()
 {
     static std::vector<uint8_t> v(32u * 1024 * 1024, 0);
@@ -61,7 +53,7 @@ void BM_StopOnSlowDrive(benchmark::State& state)
         CReadResultList list;
         CReadProgress progress;
         CManualResetEvent abort(false);
-        CNullSink sink;
+        test::CKeepingSink sink;
         g_throttle = true;
         std::thread reader([&] { CScanEngine(list, progress, abort).ScanFiles({path}, options, sink); });
         std::this_thread::sleep_for(std::chrono::milliseconds(700));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include "common/KeepingSink.h"
 #include "common/QtWait.h"
 #include "common/TimBuilder.h"
 #include "dialogs/BatchExportCommands.h"
@@ -31,15 +32,6 @@ using quarn::test::TempDir;
 using quarn::test::WaitFor;
 
 namespace {
-
-class CListSink : public IScanSink {
-public:
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
-    {
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
 
 class ExportDlgTest : public ::testing::Test {
 protected:
@@ -70,7 +62,7 @@ protected:
         }
         CReadProgress progress;
         CManualResetEvent abort(false);
-        CListSink sink;
+        test::CKeepingSink sink;
         CScanEngine(doc->m_results, progress, abort).ScanFiles({src.Write(name, data)}, CScanOptions{}, sink);
         return tims;
     }

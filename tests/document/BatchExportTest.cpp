@@ -22,6 +22,7 @@
 #include "reader/ScanEngine.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/IsoBuilder.h"
+#include "tests/common/KeepingSink.h"
 #include "tests/common/PngRead.h"
 #include "tests/common/TimBuilder.h"
 
@@ -34,20 +35,11 @@ using test::kIsoSector;
 using test::TempDir;
 using test::TimShape;
 
-class CListSink : public IScanSink {
-public:
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
-    {
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
-
 void Scan(CReadResultList& list, const std::vector<std::string>& files)
 {
     CReadProgress progress;
     CManualResetEvent abort(false);
-    CListSink sink;
+    test::CKeepingSink sink;
     CScanEngine(list, progress, abort).ScanFiles(files, CScanOptions{}, sink);
 }
 

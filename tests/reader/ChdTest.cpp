@@ -12,6 +12,7 @@
 #include "reader/ScanEngine.h"
 #include "tests/common/ChdMaker.h"
 #include "tests/common/IsoBuilder.h"
+#include "tests/common/KeepingSink.h"
 #include "tests/common/RawDisc.h"
 #include "tests/common/TimBuilder.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 using test::BuildTim;
 using test::TempDir;
-
-class CKeepSink : public IScanSink {
-public:
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
-    {
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
 
 struct CFound {
     int64_t offset;
@@ -41,7 +33,7 @@ std::vector<CFound> ScanOne(const std::string& path, int32_t* error = nullptr)
     CReadResultList list;
     CReadProgress progress;
     CManualResetEvent abort{false};
-    CKeepSink sink;
+    test::CKeepingSink sink;
     CScanEngine(list, progress, abort).ScanFiles({path}, CScanOptions{}, sink);
     std::vector<CFound> found;
     const CReadResult& r = *list.GetResult(0);

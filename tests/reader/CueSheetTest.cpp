@@ -9,6 +9,7 @@
 #include "platform/File.h"
 #include "reader/FileList.h"
 #include "reader/ScanEngine.h"
+#include "tests/common/KeepingSink.h"
 #include "tests/common/RawDisc.h"
 #include "tests/common/TimBuilder.h"
 
@@ -106,15 +107,6 @@ TEST(CueSheet, ListsExpandToTheirDataTrackFiles)
         EXPECT_EQ(ExpandCueSheets(c.in), c.out) << c.name;
 }
 
-class CKeepSink : public IScanSink {
-public:
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
-    {
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
-
 // A sheet opened on its own is read as its data track, with the track's own
 // layout and offsets; a missing track file gives a result with the error.
 TEST(CueSheet, ScanReadsTheTracksAsResultsOfTheirOwn)
@@ -130,7 +122,7 @@ TEST(CueSheet, ScanReadsTheTracksAsResultsOfTheirOwn)
     CReadResultList list;
     CReadProgress progress;
     CManualResetEvent abort{false};
-    CKeepSink sink;
+    test::CKeepingSink sink;
     ASSERT_TRUE(CScanEngine(list, progress, abort).ScanFiles({dir.File("disc.cue")}, CScanOptions{}, sink));
     ASSERT_EQ(list.GetResultCount(), 2u);
     const CReadResult& track = *list.GetResult(0);

@@ -5,6 +5,7 @@
 
 #include "image/Writers.h"
 #include "reader/ScanEngine.h"
+#include "tests/common/KeepingSink.h"
 #include "tests/common/TimBuilder.h"
 #include "tests/reader/ScanRun.h"
 
@@ -18,15 +19,6 @@ using test::TempDir;
 using scan_test::CScanRun;
 using scan_test::Options;
 using scan_test::Place;
-
-class CKeepingSink : public IScanSink {
-public:
-    void AddImage(CReadResultList& list, CReadResult* result, std::unique_ptr<CTimImage> record) override
-    {
-        list.AddImage(result, std::move(record));
-    }
-    void PostProgress(int) override {}
-};
 
 TEST(DumpFolder, NeverWritesIntoAFileBeingReadNorThroughALink)
 {
@@ -51,7 +43,7 @@ TEST(DumpFolder, NeverWritesIntoAFileBeingReadNorThroughALink)
     CReadResultList list;
     CReadProgress progress;
     CManualResetEvent abort(false);
-    CKeepingSink sink;
+    test::CKeepingSink sink;
     CScanOptions options;
     options.dumpFolder = dump;
     ASSERT_TRUE(CScanEngine(list, progress, abort).ScanFiles({input}, options, sink));
