@@ -279,7 +279,6 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
         auto deliver = [&](CChunkOut& out, uint64_t index) {
             if (out.failure)
                 std::rethrow_exception(out.failure);
-            bool any = false;
             size_t count = 0;
             bool stopped = false;
             for (CTimImage* record : out.records) {
@@ -318,7 +317,6 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
             }
             if (moves && count > 0)
                 sink.AddImages(m_list, result, out.records, count);
-            any = count > 0;
             out.records.clear();
             if (stopped) {
                 aborted = true;
@@ -332,12 +330,9 @@ bool CScanEngine::ScanFiles(const std::vector<std::string>& requested, const CSc
                 m_progress.position.store(static_cast<uint64_t>(mark.offset), std::memory_order_relaxed);
                 sink.AddText(m_list, result, number, std::string_view(mark.text, mark.split),
                              std::string_view(mark.text + mark.split, mark.size - mark.split));
-                any = true;
                 if (number < INT32_MAX)
                     ++number;
             }
-            if (any)
-                sink.EndOfBatch(*result);
             if (out.errorCause != 0) {
                 // A read error ends this file only; what was found stays,
                 // and the result says the file was not read to its end.

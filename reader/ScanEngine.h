@@ -43,9 +43,6 @@ public:
     virtual void ReadFailed(const CReadResult& /*result*/, int32_t /*cause*/) {}
     // The file opened and is read with this layout; before its first image.
     virtual void FileOpened(const CReadResult& /*result*/, ByteLayout /*layout*/) {}
-    // The images of one run of the file have all been handed to AddImage; a
-    // sink that passes them on in batches may pass the batch now.
-    virtual void EndOfBatch(CReadResult& /*result*/) {}
 
     // A sink that keeps nothing of a record but a line of text may have the
     // lines made on the worker threads that make (and then free) the
