@@ -113,13 +113,19 @@ CTimImage* CImageRecords::operator[](size_t index) const
     return m_blocks[place.block].get() + place.offset;
 }
 
-CTimImage* CImageRecords::push_back(CTimImage&& record)
+void* CImageRecords::NextPlace()
 {
     const CPlace place = PlaceOf(m_size);
     if (place.block == m_blocks.size()) {
         void* raw = ::operator new(BlockSize(place.block) * sizeof(CTimImage));
         m_blocks.emplace_back(static_cast<CTimImage*>(raw));
     }
+    return m_blocks[place.block].get() + place.offset;
+}
+
+CTimImage* CImageRecords::push_back(CTimImage&& record)
+{
+    void* place = NextPlace();
     // The thumbnail is copied before the record is placed, so that a failed
     // allocation leaves this list as it was. Lent bytes are copied too: they
     // belong to another list's arena.
@@ -128,7 +134,7 @@ CTimImage* CImageRecords::push_back(CTimImage&& record)
         lent = m_thumbnails.Allocate(record.m_nBitmapSize);
         std::memcpy(lent, record.m_pBitmap.get(), record.m_nBitmapSize);
     }
-    CTimImage* slot = new (m_blocks[place.block].get() + place.offset) CTimImage(std::move(record));
+    CTimImage* slot = new (place) CTimImage(std::move(record));
     if (lent)
         slot->m_pBitmap.Lend(lent);
     ++m_size;
@@ -143,12 +149,7 @@ void CImageRecords::MoveFrom(CImageRecords& from, size_t count)
     m_thumbnails.Adopt(from.m_thumbnails);
     reserve(m_size + count);
     for (size_t i = 0; i < count; ++i) {
-        const CPlace place = PlaceOf(m_size);
-        if (place.block == m_blocks.size()) {
-            void* raw = ::operator new(BlockSize(place.block) * sizeof(CTimImage));
-            m_blocks.emplace_back(static_cast<CTimImage*>(raw));
-        }
-        new (m_blocks[place.block].get() + place.offset) CTimImage(std::move(*from[i]));
+        new (NextPlace()) CTimImage(std::move(*from[i]));
         ++m_size;
     }
     from.clear();

@@ -107,6 +107,9 @@ public:
     const_iterator end() const { return {this, m_size}; }
 
 private:
+    // Room for the record after the last, in a new block when the last is full.
+    void* NextPlace();
+
     struct BlockFree {
         void operator()(CTimImage* block) const;
     };

@@ -25,13 +25,7 @@ void CReadResultList::AddImage(CReadResult* result, std::unique_ptr<CTimImage> i
     std::lock_guard lock(m_mutex);
     image->m_source.result = result;
     result->m_images.push_back(std::move(image));
-    // A result that is not in the list yet (a collection entry being built) is counted when it is added.
-    for (auto it = m_results.rbegin(); it != m_results.rend(); ++it) {
-        if (it->get() == result) {
-            ++m_imageCount;
-            break;
-        }
-    }
+    CountAdded(result, 1);
 }
 
 void CReadResultList::AddImages(CReadResult* result, CImageRecords& images, size_t count)
@@ -41,9 +35,15 @@ void CReadResultList::AddImages(CReadResult* result, CImageRecords& images, size
         images[i]->m_source.result = result;
     std::lock_guard lock(m_mutex);
     result->m_images.MoveFrom(images, count);
+    CountAdded(result, count);
+}
+
+void CReadResultList::CountAdded(const CReadResult* result, size_t added)
+{
+    // A result that is not in the list yet (a collection entry being built) is counted when it is added.
     for (auto it = m_results.rbegin(); it != m_results.rend(); ++it) {
         if (it->get() == result) {
-            m_imageCount += count;
+            m_imageCount += added;
             break;
         }
     }

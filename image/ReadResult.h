@@ -114,6 +114,9 @@ public:
     CCollectionHeader m_header;
 
 private:
+    // Images just added to result count once it is in the list; the lock is held.
+    void CountAdded(const CReadResult* result, size_t added);
+
     mutable std::recursive_mutex m_mutex;
     std::vector<std::unique_ptr<CReadResult>> m_results;
     size_t m_imageCount = 0;
