@@ -86,6 +86,9 @@ public:
     uint64_t GetPosition() const { return m_pos; }
     uint64_t GetLength() const;
     const std::string& GetPath() const { return m_path; }
+    // The open file's system descriptor (-1 when closed), for asking the
+    // system about this very file rather than whatever its name now names.
+    int Descriptor() const { return m_fd; }
     // Tells the system the file is read from start to end (a wider read-ahead).
     void AdviseSequential() const;
 

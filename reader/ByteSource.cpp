@@ -24,13 +24,13 @@ bool HasSync(const uint8_t* p)
     return std::memcmp(p, kSync, sizeof kSync) == 0;
 }
 
-// The file as it is now, so that decoded data kept under it is never taken
+// The open file as it is now, so that decoded data kept under it is never taken
 // for another file's or an older version's.
-uint64_t FileIdentity(const std::string& path, uint64_t length)
+uint64_t FileIdentity(const CFile& file, uint64_t length)
 {
     static std::atomic<uint64_t> unknown{1};
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::fstat(file.Descriptor(), &st) != 0)
         return unknown.fetch_add(1) | uint64_t(1) << 63;  // kept for this open alone
     uint64_t h = 1469598103934665603ull;
     for (uint64_t v : {uint64_t(st.st_dev), uint64_t(st.st_ino), length, uint64_t(st.st_mtim.tv_sec),
@@ -107,7 +107,7 @@ bool CByteSource::Open(const std::string& path, SectorMode mode, int32_t* cause)
         const bool haveHead = m_file.ReadAt(0, head, sizeof head) == sizeof head;
         int32_t refused = 0;
         if (haveHead && IsChdHead(head)) {
-            std::unique_ptr<CChdFile> chd = CChdFile::Open(m_file, m_length, FileIdentity(path, m_length), refused);
+            std::unique_ptr<CChdFile> chd = CChdFile::Open(m_file, m_length, FileIdentity(m_file, m_length), refused);
             if (refused != 0) {
                 Close();
                 if (cause)
