@@ -77,7 +77,6 @@ bool CQuarnApp::InitInstance(const std::vector<std::string>& args)
     m_doc->SetUi(m_ui.get());
     m_frame = std::make_unique<CMainFrame>(m_doc.get(), this);
     m_ui->SetParent(m_frame.get());
-    m_frame->setWindowTitle(QString::fromUtf8(LoadStringText(str::AppTitle)));
     m_frame->show();
     m_doc->OpenArguments(args);
     return true;
