@@ -84,7 +84,6 @@ public:
 
     int Zoom() const { return m_zoom; }
     const CVramScene& Scene() const { return m_scene; }
-    QWidget* Canvas() const { return m_canvas; }
     const QImage& Picture() const { return m_picture; }
     // The hover text at a place in units; empty over nothing.
     QString TextAt(QPoint unit) const;
